@@ -1,62 +1,52 @@
 #include "firebird/Attachment.h"
 
 #include "common/Win1252.h"
-#include "firebird/Holders.h"
+#include "firebird/ParameterBlock.h"
 #include "firebird/Status.h"
 
 namespace fb {
 
 namespace {
 
-// Firebird 4 and later answer CURRENT_TIMESTAMP as a TIMESTAMP WITH TIME ZONE, which a Firebird 3
-// client library cannot describe, and some sums as INT128 or DECFLOAT. Asked at attach, the server
-// gives them as Firebird 3 does: a plain timestamp in the session's time zone, which is the
-// server's own. A Firebird 3 server ignores the item and its client library passes it on unread;
-// the number is Firebird 4's isc_dpb_set_bind, which Firebird 3's headers lack.
-constexpr unsigned char kDpbSetBind = 93;
-const QString kLegacyBindings =
-    QStringLiteral("TIME ZONE TO LEGACY; INT128 TO LEGACY; DECFLOAT TO LEGACY");
-
-void insertText(Status& status, const Disposable<Firebird::IXpbBuilder>& builder, unsigned char tag,
-                const QString& value) {
-  builder->insertString(&status, tag, win1252::encode(value).constData());
-}
+// Firebird 4 and later answer CURRENT_TIMESTAMP as a TIMESTAMP WITH TIME ZONE, which older
+// clients cannot describe, and some sums as INT128 or DECFLOAT. Asked at attach, the server gives
+// them as Firebird 3 does: a plain timestamp in the session's time zone, which is the server's
+// own. Older servers skip the item; the number is Firebird 4's isc_dpb_set_bind, which older
+// headers lack.
+constexpr char kDpbSetBind = 93;
+const QByteArray kLegacyBindings = "TIME ZONE TO LEGACY; INT128 TO LEGACY; DECFLOAT TO LEGACY";
 
 }  // namespace
 
 Attachment::Attachment(const AttachParams& params)
     : client_(Client::load(params.libraryPath)), dialect_(params.dialect) {
-  Status status(client_);
-  const Disposable<Firebird::IXpbBuilder> dpb(
-      client_.util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
-  insertText(status, dpb, isc_dpb_user_name, params.user);
-  insertText(status, dpb, isc_dpb_password, params.password);
-  if (!params.role.isEmpty()) insertText(status, dpb, isc_dpb_sql_role_name, params.role);
-  insertText(status, dpb, isc_dpb_lc_ctype, params.charset);
-  dpb->insertInt(&status, isc_dpb_sql_dialect, params.dialect);
-  insertText(status, dpb, kDpbSetBind, kLegacyBindings);
+  ParameterBlock dpb(isc_dpb_version1);
+  dpb.add(isc_dpb_user_name, win1252::encode(params.user));
+  dpb.add(isc_dpb_password, win1252::encode(params.password));
+  if (!params.role.isEmpty()) dpb.add(isc_dpb_sql_role_name, win1252::encode(params.role));
+  dpb.add(isc_dpb_lc_ctype, win1252::encode(params.charset));
+  dpb.add(isc_dpb_sql_dialect, params.dialect);
+  dpb.add(kDpbSetBind, kLegacyBindings);
   const QByteArray database = win1252::encode(params.database);
-  handle_ = client_.provider()->attachDatabase(
-      &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  Status status(client_);
+  client_.api().attachDatabase(status, 0, database.constData(), &handle_, dpb.size(), dpb.data());
+  status.check();
 }
 
 Attachment::~Attachment() {
-  if (lost()) {
-    handle_->release();
-    return;
-  }
   Status status(client_);
-  try {
-    handle_->detach(&status);
-  } catch (const Error&) {
-    // A lost server cannot be detached from cleanly; the handle is released all the same.
-    handle_->release();
-  }
+  client_.api().detachDatabase(status, &handle_);
+  // A lost server cannot be detached from cleanly; nothing more can be done for it.
 }
 
-void Attachment::ping() {
+void Attachment::checkAlive() {
+  // A round trip every server answers. fb_ping would do no more, and a Firebird 3 client
+  // drops the attachment when a server older than 3 refuses it.
+  const char items[] = {isc_info_ods_version, isc_info_end};
+  char answer[32];
   Status status(client_, this);
-  handle_->ping(&status);
+  client_.api().databaseInfo(status, &handle_, sizeof items, items, sizeof answer, answer);
+  status.check();
 }
 
 }  // namespace fb
