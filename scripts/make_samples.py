@@ -2,7 +2,7 @@
 """Write the demo's campaign files into a folder.
 
     python3 scripts/make_samples.py DIR [YEAR]
-    python3 scripts/make_samples.py --lines N DIR [YEAR]
+    python3 scripts/make_samples.py --lines N [--branch NNNN] DIR [YEAR]
 
 Writes DIR/cnpj_campanha_YEAR.txt (fixed columns, UTF-8) and DIR/cnpj_campanha_YEAR.csv
 (';'-delimited, Windows-1252). YEAR is the election year, this year by default, so that the
@@ -16,11 +16,14 @@ so they can be imported in either order; importing a file again changes nothing.
 
 With --lines, writes instead DIR/campanha_N_YEAR.txt and .csv for timing the import on an empty
 table: the same N contributor lines in both layouts, every tenth of them a contributor of the
-file named again with a later CNPJ date (the import rewrites it), the others new.
+file named again with a later CNPJ date (the import rewrites it), the others new. --branch
+gives their CNPJs another branch number than 0001 (and the files' names the suffix _NNNN): files
+of different branches share no CNPJ, as two clerks' files imported at the same time.
 """
 
 import datetime
 import os
+import re
 import sys
 import unicodedata
 
@@ -112,12 +115,12 @@ def known_line(row, days_later):
     return Line(party, cnpj, name, row_year, natjur, CNAE_POLITICAL, when)
 
 
-def new_lines(year, count, cnpj_base, first_candidate):
+def new_lines(year, count, cnpj_base, first_candidate, branch="0001"):
     """count new contributors: every tenth a party, the others candidates."""
     lines = []
     for k in range(1, count + 1):
         # 4099 shares no factor with 10^8, so the roots stay distinct for any count below it.
-        cnpj = cnpj_with_check_digits(f"{(cnpj_base + k * 4099) % 100_000_000:08d}0001")
+        cnpj = cnpj_with_check_digits(f"{(cnpj_base + k * 4099) % 100_000_000:08d}{branch}")
         when = datetime.datetime(year, 8, 16, 8, 0) + datetime.timedelta(
             days=k * 7 % 45, minutes=k * 37 % 600)
         if k % 10 == 0:
@@ -141,11 +144,11 @@ def later(line, days):
                 line.when + datetime.timedelta(days=days), line.acronym)
 
 
-def bulk_lines(year, count):
+def bulk_lines(year, count, branch):
     """count lines: after every nine new contributors, one of the file's earlier ones again
     with a later date, each named again once, from about halfway back in the file."""
     repeats = count // 10
-    news = new_lines(year, count - repeats, 10000000, 0)
+    news = new_lines(year, count - repeats, 10000000, 0, branch)
     lines = []
     for i, line in enumerate(news):
         lines.append(line)
@@ -228,10 +231,12 @@ def write_delimited(path, year, stored):
     return write_delimited_file(path, lines), len(news), len(rewrites)
 
 
-def write_bulk(folder, year, count):
-    lines = bulk_lines(year, count)
+def write_bulk(folder, year, count, branch):
+    lines = bulk_lines(year, count, branch)
     repeats = count // 10
     stem = os.path.join(folder, f"campanha_{count}_{year}")
+    if branch != "0001":
+        stem += f"_{branch}"
     written = [(stem + ".txt", write_fixed_column_file(stem + ".txt", year, lines)),
                (stem + ".csv", write_delimited_file(stem + ".csv", lines))]
     for path, total in written:
@@ -242,16 +247,20 @@ def write_bulk(folder, year, count):
 def main():
     args = sys.argv[1:]
     count = None
+    branch = "0001"
     if args[:1] == ["--lines"] and len(args) > 1:
         count = int(args[1])
         args = args[2:]
+        if args[:1] == ["--branch"] and len(args) > 1 and re.fullmatch(r"\d{4}", args[1]):
+            branch = args[1]
+            args = args[2:]
     if len(args) not in (1, 2):
-        sys.exit("usage: make_samples.py [--lines N] DIR [YEAR]")
+        sys.exit("usage: make_samples.py [--lines N [--branch NNNN]] DIR [YEAR]")
     folder = args[0]
     year = int(args[1]) if len(args) == 2 else datetime.date.today().year
     os.makedirs(folder, exist_ok=True)
     if count is not None:
-        write_bulk(folder, year, count)
+        write_bulk(folder, year, count, branch)
         return
     stored = stored_rows(year)
     for name, write in ((f"cnpj_campanha_{year}.txt", write_fixed_columns),

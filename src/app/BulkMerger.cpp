@@ -17,8 +17,6 @@ constexpr qsizetype kQueueLimit = 5000;  // lines held, passed-over ones include
 constexpr int kLookupKeys = 250;         // CNPJs one lookup asks for
 constexpr int kRowsPerBlock = 40;        // keeps a block's text within what Firebird 2.5 takes
 
-const QByteArray kTable = QByteArrayLiteral("GR_CONTRIB_CAMPANHA");
-
 // Every column named, as the window's insert names them, so that no column's default applies.
 const QString kInsertColumns = QStringLiteral(
     "COD_CAM, TIPO_CAM, CNPJ_CAM, NOME_CAM, ANO_CAM, COD_TOM_CAM, NATJUR_CAM, CNAE_CAM, "
@@ -76,17 +74,24 @@ BulkMerger::BulkMerger(Tdm& module, const ImportRequest& request, Done done)
     : module_(module),
       request_(request),
       done_(std::move(done)),
-      fields_(ContributorFields(false)) {}
+      fields_(ContributorFields(false)),
+      takenCode_(module.Conexao) {}
 
 void BulkMerger::prepare(const QString& year) {
   year_ = StrToInt(year);
 }
 
 void BulkMerger::begin() {
-  module_.Conexao.startTransaction(kTable);
-  // Nobody else writes to the table until the run ends: the codes go on from this one.
-  nextCode_ = module_.NextCode();
   login_ = fitted(contributor::LOGIN_INC_CAM, module_.VOQ_Usuario);
+  startWriting();
+}
+
+void BulkMerger::startWriting() {
+  module_.StartWriteTransaction();
+  // Nobody else writes to the table until the next commit: the codes go on from this one.
+  nextCode_ = module_.NextCode();
+  // Others may have written since the last commit; what the run knows is asked again.
+  known_.clear();
 }
 
 void BulkMerger::merge(qint64 number, const std::optional<LineValues>& line) {
@@ -108,7 +113,8 @@ void BulkMerger::flush() {
     } catch (const std::exception& e) {
       // The lines before it count as done, and are undone with it when the run rolls back.
       for (const Decision& before : block) done_(before.record);
-      fail(queued, e);
+      recordFailure(queued, e);
+      throw;
     }
     apply(*decision, &undo);
     if (decision->write) ++writes;
@@ -127,7 +133,9 @@ void BulkMerger::flush() {
 
 void BulkMerger::commit() {
   flush();
-  module_.Conexao.commitRetaining();
+  // A hard commit ends the reservation, so that other writers take their turn.
+  module_.Conexao.commit();
+  startWriting();
 }
 
 QByteArray BulkMerger::fitted(int column, const QString& text) const {
@@ -160,8 +168,10 @@ void BulkMerger::lookUp() {
       // The first row of a CNPJ is the one the line-by-line lookup takes.
       const QByteArray key = WithoutTrailingBlanks(lookup.bytes(1));
       if (known_.contains(key)) continue;
-      known_.insert(key, Stored{static_cast<qint32>(lookup.integer(0)), lookup.timestamp(2),
-                                !lookup.isNull(3) && lookup.integer(3) == year_});
+      const auto code = static_cast<qint32>(lookup.integer(0));
+      known_.insert(key, Stored{code, lookup.timestamp(2),
+                                written_.contains(code) ||
+                                    (!lookup.isNull(3) && lookup.integer(3) == year_)});
     }
     lookup.close();
     for (const QByteArray& key : chunk)
@@ -245,32 +255,58 @@ void BulkMerger::sendBlock(std::vector<Decision>& decisions, Undo& undo) {
       return;
     }
   }
-  for (const Decision& decision : decisions) done_(decision.record);
+  for (const Decision& decision : decisions) stored(decision);
+}
+
+void BulkMerger::stored(const Decision& decision) {
+  if (decision.write) written_.insert(decision.write->code);
+  done_(decision.record);
 }
 
 void BulkMerger::sendOneByOne(const std::vector<Decision>& refused) {
   for (const Decision& earlier : refused) {
-    std::optional<Decision> decision;
-    try {
-      // Decided again: an earlier line's row may be the one refused.
-      decision = decide(*earlier.queued);
-    } catch (const std::exception& e) {
-      fail(*earlier.queued, e);
-    }
-    if (decision->write) {
-      try {
-        send(*decision->write);
-      } catch (const std::exception& e) {
-        module_.Conexao.checkReachable();
-        decision->record.fate = LineFate::Refused;
-        decision->record.explanation = QString::fromUtf8(e.what());
-        Tratar_Erro(decision->record.explanation);
-        done_(decision->record);
+    // Decided again: an earlier line's row may be the one refused.
+    Decision decision = decideAgain(*earlier.queued);
+    if (decision.write) {
+      if (const std::optional<QString> refusal = sendWithFreeCode(decision)) {
+        decision.record.fate = LineFate::Refused;
+        decision.record.explanation = *refusal;
+        Tratar_Erro(*refusal);
+        done_(decision.record);
         continue;
       }
     }
-    apply(*decision, nullptr);
-    done_(decision->record);
+    apply(decision, nullptr);
+    stored(decision);
+  }
+}
+
+BulkMerger::Decision BulkMerger::decideAgain(const Queued& queued) {
+  try {
+    return decide(queued);
+  } catch (const std::exception& e) {
+    recordFailure(queued, e);
+    throw;
+  }
+}
+
+std::optional<QString> BulkMerger::sendWithFreeCode(Decision& decision) {
+  for (int tries = 1;; ++tries) {
+    try {
+      send(*decision.write);
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      // A lost server ends the run; anything else is the database's answer.
+      module_.Conexao.checkReachable();
+      if (!decision.write->insert || !takenCode_.caused(e)) return QString::fromUtf8(e.what());
+    }
+    if (tries == TakenCode::kTries) {
+      const AppError error = TakenCode::givenUp(decision.record.CNPJ, decision.write->code);
+      recordFailure(*decision.queued, error);
+      throw error;
+    }
+    nextCode_ = module_.NextCode();
+    decision = decideAgain(*decision.queued);
   }
 }
 
@@ -290,7 +326,7 @@ void BulkMerger::send(const Write& write) {
   statement.execute(module_.Conexao.explicitTransaction());
 }
 
-void BulkMerger::fail(const Queued& queued, const std::exception& error) {
+void BulkMerger::recordFailure(const Queued& queued, const std::exception& error) {
   LineRecord record{.number = queued.number, .fate = LineFate::Failed};
   if (queued.line) {
     record.CNPJ = queued.line->CNPJ;
@@ -298,5 +334,4 @@ void BulkMerger::fail(const Queued& queued, const std::exception& error) {
   }
   record.explanation = QString::fromUtf8(error.what());
   done_(record);
-  throw;
 }

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <vector>
 
 #include "app/ImportRun.h"
 #include "app/LineMerger.h"
+#include "data/TakenCode.h"
 #include "dataset/FieldDef.h"
 
 class Tdm;
@@ -16,9 +18,9 @@ class Tdm;
 // inserts and rewrites sent fifty to an EXECUTE BLOCK, each row stamped with the server's clock
 // as it is written.
 //
-// The codes can be counted on because the run's transaction reserves the table from its start
-// to the run's end (commits keep it): other workstations read the table meanwhile, and their
-// writes to it wait until the run has ended.
+// The codes can be counted on because each of the run's transactions reserves the table, from
+// one commit to the next: other workstations read the table meanwhile, and their writes to it
+// wait for the next commit, when they take their turn.
 //
 // A block the database refuses is undone by the server as a whole; its lines are then sent
 // again one at a time, so each refusal is reported and recorded for its own line, as the
@@ -67,6 +69,8 @@ class BulkMerger : public LineMerger {
     qint32 nextCode;
   };
 
+  // Starts a transaction with the table reserved, and the codes counted from what it holds.
+  void startWriting();
   QByteArray fitted(int column, const QString& text) const;
   QByteArray keyOf(const LineValues& line) const;
   void lookUp();
@@ -75,10 +79,16 @@ class BulkMerger : public LineMerger {
   void apply(const Decision& decision, Undo* undo);
   // Sends the writes of the decisions in one block; the decisions are done once it is taken.
   void sendBlock(std::vector<Decision>& decisions, Undo& undo);
+  // The decision's line is stored: done, and its row the run's own to rewrite.
+  void stored(const Decision& decision);
   void sendOneByOne(const std::vector<Decision>& refused);
+  // decide(), recording the line as failed before its error is thrown on.
+  Decision decideAgain(const Queued& queued);
+  // Sends the decision's write; an insert whose code another writer took meanwhile is decided
+  // again under the next free code. The database's explanation when it refused the write.
+  std::optional<QString> sendWithFreeCode(Decision& decision);
   void send(const Write& write);
-  // Records the line that failed and throws on.
-  [[noreturn]] void fail(const Queued& queued, const std::exception& error);
+  void recordFailure(const Queued& queued, const std::exception& error);
 
   Tdm& module_;
   const ImportRequest& request_;
@@ -87,8 +97,11 @@ class BulkMerger : public LineMerger {
   QByteArray login_;
   qint32 year_ = 0;
   qint32 nextCode_ = 1;
-  // Every CNPJ the run has looked up, with its first stored row, if any.
+  TakenCode takenCode_;
+  // Every CNPJ looked up since the last commit, with its first stored row, if any.
   QHash<QByteArray, std::optional<Stored>> known_;
+  // The codes of the rows the run has written, which it may rewrite whatever their year.
+  QSet<qint32> written_;
   std::vector<Queued> queue_;
   int queuedLines_ = 0;  // contributor lines in the queue
 };

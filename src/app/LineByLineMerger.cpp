@@ -7,12 +7,15 @@
 #include "data/UDM.h"
 #include "import/UpdateDecision.h"
 
+LineByLineMerger::LineByLineMerger(Tdm& module, const ImportRequest& request, Done done)
+    : module_(module), request_(request), done_(std::move(done)), takenCode_(module.Conexao) {}
+
 void LineByLineMerger::prepare(const QString& year) {
   if (!module_.cdsCAM.active()) module_.OpenCAM(year);
 }
 
 void LineByLineMerger::begin() {
-  if (!module_.Conexao.inTransaction()) module_.Conexao.startTransaction();
+  if (!module_.Conexao.inTransaction()) module_.StartWriteTransaction();
 }
 
 void LineByLineMerger::merge(qint64 number, const std::optional<LineValues>& line) {
@@ -34,25 +37,38 @@ void LineByLineMerger::merge(qint64 number, const std::optional<LineValues>& lin
 
 void LineByLineMerger::commit() {
   module_.Conexao.commit();
-  if (!module_.Conexao.inTransaction()) module_.Conexao.startTransaction();
+  module_.StartWriteTransaction();
 }
 
-std::optional<QString> LineByLineMerger::postAndApply() {
+LineByLineMerger::Applied LineByLineMerger::postAndApply() {
   ClientDataSet& cds = module_.cdsCAM;
   cds.post();
   const RowId posted = cds.currentRowId();
+  Applied applied;
   QString explanation;
   auto report = module_.dspCAM.UpdateError;
-  module_.dspCAM.UpdateError = [&](DataSetProvider& sender, PendingChange& change, const QString& E,
-                                   ChangeKind kind, ResolverResponse& response) {
+  module_.dspCAM.UpdateError = [&](DataSetProvider& sender, PendingChange& change,
+                                   const std::exception& E, ChangeKind kind,
+                                   ResolverResponse& response) {
     const bool own = change.row == posted;
-    if (own) explanation = E;
+    // Not the line's fault, so not the operator's business: the line gets another code.
+    if (own && kind == ChangeKind::Insert && takenCode_.caused(E)) {
+      applied.codeTaken = true;
+      return;
+    }
+    if (own) explanation = QString::fromUtf8(E.what());
     if (own || request_.reportEveryRetry) report(sender, change, E, kind, response);
   };
   const auto restore = qScopeGuard([&] { module_.dspCAM.UpdateError = std::move(report); });
   module_.ApplyCAM();
-  if (!cds.isPending(posted)) return std::nullopt;
-  return explanation;
+  if (!cds.isPending(posted)) return applied;
+  if (applied.codeTaken) {
+    // Gone from the cache, so that it is never sent again under the taken code.
+    cds.refuseChange(posted, ReconcileAction::Cancel);
+  } else {
+    applied.refusal = explanation;
+  }
+  return applied;
 }
 
 void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
@@ -83,22 +99,24 @@ void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
     cds.setText(NOME_CAM, line.Nome);
     cds.setText(ANO_CAM, line.Ano);
   };
-  const auto applied = [&](LineFate fate) {
-    const std::optional<QString> refusal = postAndApply();
-    record.fate = refusal ? LineFate::Refused : fate;
-    record.explanation = refusal.value_or(QString());
+  const auto settle = [&](const Applied& applied, LineFate fate) {
+    record.fate = applied.refusal ? LineFate::Refused : fate;
+    record.explanation = applied.refusal.value_or(QString());
   };
   if (!code) {
-    record.code = module_.NextCode();
-    cds.beginInsert();
-    cds.setInteger(COD_CAM, record.code);
-    setLineValues();
-    cds.setNull(COD_TOM_CAM);
-    cds.setText(NATJUR_CAM, line.NatJur);
-    cds.setText(CNAE_CAM, line.Cnae);
-    cds.setText(DATACNPJ_CAM, line.DataCNPJ);
-    applied(LineFate::Inserted);
-    return;
+    for (int tries = 1;; ++tries) {
+      record.code = module_.NextCode();
+      cds.beginInsert();
+      cds.setInteger(COD_CAM, record.code);
+      setLineValues();
+      cds.setNull(COD_TOM_CAM);
+      cds.setText(NATJUR_CAM, line.NatJur);
+      cds.setText(CNAE_CAM, line.Cnae);
+      cds.setText(DATACNPJ_CAM, line.DataCNPJ);
+      const Applied applied = postAndApply();
+      if (!applied.codeTaken) return settle(applied, LineFate::Inserted);
+      if (tries == TakenCode::kTries) throw TakenCode::givenUp(line.CNPJ, record.code);
+    }
   }
 
   record.code = *code;
@@ -116,5 +134,5 @@ void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
   cds.setText(NATJUR_CAM, line.NatJur);
   cds.setText(CNAE_CAM, line.Cnae);
   cds.setText(DATACNPJ_CAM, line.DataCNPJ);
-  applied(LineFate::Rewritten);
+  settle(postAndApply(), LineFate::Rewritten);
 }

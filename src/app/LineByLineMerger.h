@@ -2,6 +2,7 @@
 
 #include "app/ImportRun.h"
 #include "app/LineMerger.h"
+#include "data/TakenCode.h"
 
 class Tdm;
 
@@ -9,8 +10,7 @@ class Tdm;
 // path and applied at once, stamped by the server's clock read for it.
 class LineByLineMerger : public LineMerger {
  public:
-  LineByLineMerger(Tdm& module, const ImportRequest& request, Done done)
-      : module_(module), request_(request), done_(std::move(done)) {}
+  LineByLineMerger(Tdm& module, const ImportRequest& request, Done done);
 
   void prepare(const QString& year) override;
   void begin() override;
@@ -19,12 +19,19 @@ class LineByLineMerger : public LineMerger {
   void commit() override;
 
  private:
+  // What became of a posted row: stored, refused (with the database's explanation), or undone
+  // because its code had been taken.
+  struct Applied {
+    bool codeTaken = false;
+    std::optional<QString> refusal;
+  };
+
   // Looks the line's CNPJ up and inserts or rewrites its row; what became of it goes into record.
   void mergeLine(const LineValues& line, LineRecord& record);
-  // The database's explanation when it refused the posted row; nothing when it took it.
-  std::optional<QString> postAndApply();
+  Applied postAndApply();
 
   Tdm& module_;
   const ImportRequest& request_;
   Done done_;
+  TakenCode takenCode_;
 };

@@ -166,7 +166,7 @@ int DataSetProvider::ApplyUpdates(ClientDataSet& set) {
       // A lost connection is no refusal of the change: the apply ends with the loss.
       connection.checkReachable();
       ResolverResponse response = ResolverResponse::Skip;
-      if (UpdateError) UpdateError(*this, delta, messageOf(e), change.kind, response);
+      if (UpdateError) UpdateError(*this, delta, e, change.kind, response);
       refused.push_back({change.row, change.kind, messageOf(e)});
     }
   }

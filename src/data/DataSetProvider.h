@@ -20,7 +20,8 @@ class DataSetProvider {
                      ChangeKind UpdateKind, bool& Applied)>
       BeforeUpdateRecord;
   std::function<void(DataSetProvider& Sender, SqlQuery& DataSet, QString& TableName)> GetTableName;
-  std::function<void(DataSetProvider& Sender, PendingChange& DataSet, const QString& E,
+  // E: the failure that refused the change.
+  std::function<void(DataSetProvider& Sender, PendingChange& DataSet, const std::exception& E,
                      ChangeKind UpdateKind, ResolverResponse& Response)>
       UpdateError;
   // The set's choice of what to do with each refused change.

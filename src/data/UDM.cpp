@@ -176,6 +176,10 @@ void Tdm::ReloadCAM() {
   OpenCAM(camYear_);
 }
 
+void Tdm::StartWriteTransaction() {
+  Conexao.startTransaction(kContributorTable.toLatin1());
+}
+
 qint32 Tdm::NextCode() {
   qint32 codigo = 0;
   Conexao.withTransaction([&](fb::Transaction& transaction) {
@@ -213,9 +217,9 @@ void Tdm::dspCAMGetTableName(DataSetProvider&, SqlQuery&, QString& TableName) {
   TableName = kContributorTable;
 }
 
-void Tdm::dspCAMUpdateError(DataSetProvider&, PendingChange&, const QString& E, ChangeKind,
+void Tdm::dspCAMUpdateError(DataSetProvider&, PendingChange&, const std::exception& E, ChangeKind,
                             ResolverResponse&) {
-  Tratar_Erro(E);
+  Tratar_Erro(QString::fromUtf8(E.what()));
 }
 
 void Tdm::cdsCAMReconcileError(ClientDataSet&, const QString&, ChangeKind,

@@ -57,6 +57,12 @@ class Tdm {
   // The year the write path was last opened for.
   const QString& camYear() const { return camYear_; }
   void OpenVis();
+  // Starts the explicit transaction with the contributor table reserved for writing until it
+  // ends. Others read the table meanwhile; whoever else writes to it (another workstation's
+  // import, the suite's other programs) waits for this transaction to end, as this one waits to
+  // start until theirs have ended. So a next free code read inside it stays free until used, and
+  // writers take turns a commit at a time instead of waiting on each other's rows.
+  void StartWriteTransaction();
   // The code a new contributor row gets: one past the highest stored, 1 in an empty table.
   qint32 NextCode();
   // Sends the write path's pending changes; the number refused.
@@ -65,7 +71,7 @@ class Tdm {
   void dspCAMBeforeUpdateRecord(DataSetProvider& Sender, SqlQuery& SourceDS, PendingChange& DeltaDS,
                                 ChangeKind UpdateKind, bool& Applied);
   void dspCAMGetTableName(DataSetProvider& Sender, SqlQuery& DataSet, QString& TableName);
-  void dspCAMUpdateError(DataSetProvider& Sender, PendingChange& DataSet, const QString& E,
+  void dspCAMUpdateError(DataSetProvider& Sender, PendingChange& DataSet, const std::exception& E,
                          ChangeKind UpdateKind, ResolverResponse& Response);
   void cdsCAMReconcileError(ClientDataSet& DataSet, const QString& E, ChangeKind UpdateKind,
                             ReconcileAction& Action);

@@ -80,10 +80,6 @@ void Connection::commit() {
   transaction_.reset();
 }
 
-void Connection::commitRetaining() {
-  explicitTransaction().commitRetaining();
-}
-
 void Connection::rollback() {
   if (holdsTransaction() && lost()) {
     // The server has rolled it back already; only the handles are left to give up.

@@ -50,7 +50,6 @@ class Connection {
   // The explicit transaction; throws when none is open, with the loss when it was lost.
   Transaction& explicitTransaction();
   void commit();
-  void commitRetaining();
   void rollback();
   // Runs work in the explicit transaction, or in one of its own committed when work returns
   // (rolled back when it throws).

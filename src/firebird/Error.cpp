@@ -6,8 +6,11 @@
 
 namespace fb {
 
-Error::Error(const QString& message, std::vector<long> codes)
-    : std::runtime_error(message.toStdString()), message_(message), codes_(std::move(codes)) {}
+Error::Error(const QString& message, std::vector<long> codes, std::vector<QString> arguments)
+    : std::runtime_error(message.toStdString()),
+      message_(message),
+      codes_(std::move(codes)),
+      arguments_(std::move(arguments)) {}
 
 bool Error::has(long code) const {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();

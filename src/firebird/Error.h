@@ -10,15 +10,20 @@ namespace fb {
 class Error : public std::runtime_error {
  public:
   // codes: the library's error codes (isc_...), most general first; none for our own errors.
-  explicit Error(const QString& message, std::vector<long> codes = {});
+  // arguments: the texts the codes are about (a constraint's, an index's, a table's name), in
+  // the order the library gave them.
+  explicit Error(const QString& message, std::vector<long> codes = {},
+                 std::vector<QString> arguments = {});
   const QString& message() const { return message_; }
   bool has(long code) const;
+  const std::vector<QString>& arguments() const { return arguments_; }
   // The server or the network went away: the attachment is of no further use.
   bool connectionLost() const;
 
  private:
   QString message_;
   std::vector<long> codes_;
+  std::vector<QString> arguments_;
 };
 
 }  // namespace fb

@@ -38,12 +38,6 @@ void Transaction::commit() {
   handle_ = 0;
 }
 
-void Transaction::commitRetaining() {
-  Status status(attachment_.client(), &attachment_);
-  attachment_.client().api().commitRetaining(status, &handle_);
-  status.check();
-}
-
 void Transaction::rollback() {
   Status status(attachment_.client(), &attachment_);
   attachment_.client().api().rollbackTransaction(status, &handle_);

@@ -16,8 +16,6 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   void commit();
-  // Makes the work so far permanent and goes on as the same transaction, reservation and all.
-  void commitRetaining();
   void rollback();
   bool active() const { return handle_ != 0; }
 

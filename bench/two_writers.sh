@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Two imports into one database at the same time, as two clerks (or a clerk and the DBA) start
+# them: the wall time of the two runs at once against the same two runs one after the other.
+# Each pair imports two files of LINES lines that share no CNPJ (scripts/make_samples.py --lines,
+# branches 0001 and 0002), each through its own copy of tavrel-import with its own voq.ini and
+# login, into a fresh database of one private Firebird 3 server; afterwards every line must be
+# stored once, with distinct codes, or the script stops. Three turns each, shown by the median.
+# Prints figures only: nothing here passes or fails on time.
+#
+#   bench/two_writers.sh [LINES]     default 10000
+#
+# Builds into TAVREL_BENCH_BUILD_DIR (default build-bench2, Release), as bench/run.sh does.
+set -euo pipefail
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
+ROOT=$(cd "$HERE/.." && pwd -P)
+BUILD=${TAVREL_BENCH_BUILD_DIR:-$ROOT/build-bench2}
+ISQL=/usr/bin/isql-fb
+
+lines=${1:-10000}
+if (($# > 1)) || [[ ! $lines =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: $0 [LINES]" >&2
+  exit 2
+fi
+
+die() {
+  echo "two_writers: $*" >&2
+  exit 1
+}
+
+say() {
+  echo "two_writers: $*" >&2
+}
+
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTAVREL_BENCH=ON -DBUILD_TESTING=OFF \
+  >/dev/null
+cmake --build "$BUILD" -j2 --target tavrel-import >/dev/null
+
+source "$HERE/private_server.sh" tavrel-two-writers
+
+year=$(date +%Y)
+files=$work/files
+python3 "$ROOT/scripts/make_samples.py" --lines "$lines" "$files" "$year" >/dev/null
+python3 "$ROOT/scripts/make_samples.py" --lines "$lines" --branch 0002 "$files" "$year" >/dev/null
+file_a=$files/campanha_${lines}_$year.txt
+file_b=$files/campanha_${lines}_${year}_0002.txt
+
+# A fresh database and two installation folders naming it, each with its own tavrel-import
+# (which reads the voq.ini beside its executable, found through /proc/self/exe: copied, not
+# linked). Prints the database's folder.
+new_database() {
+  local dir
+  dir=$(mktemp -d "$work/db.XXXXXX")
+  "$ROOT/scripts/mkdb.sh" "$port" "$dir/SGB_DADOS/VOQDADOS.FDB" >/dev/null
+  for station in a b; do
+    mkdir "$dir/$station"
+    printf '[VOQ]\nServidor=localhost\nSO_Servidor=LINUX\nPORTACON=%s\nCaminho_Base_Dados=%s/\n' \
+      "$port" "$dir" >"$dir/$station/voq.ini"
+    cp "$BUILD/tavrel-import" "$dir/$station/"
+  done
+  echo "$dir"
+}
+
+# Rows, distinct codes and rewritten rows, "rows/codes/rewritten".
+stored() {
+  local out
+  out=$(echo "set list on; select count(*) || '/' || count(distinct COD_CAM) || '/' ||
+    count(LOGIN_ALT_CAM) from GR_CONTRIB_CAMPANHA;" |
+    "$ISQL" -q -user QEBVOQ -password bromel "localhost/$port:$1/SGB_DADOS/VOQDADOS.FDB" 2>&1) ||
+    die "isql-fb: $out"
+  awk 'NF { print $2; exit }' <<<"$out"
+}
+
+seconds_since() {
+  awk -v s="$1" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", e - s }'
+}
+
+# Station $2 of database $1 imports file $3, line by line or in bulk ($4).
+import() {
+  local options=(--login "estacao_$2" --year "$year" --quiet --log none)
+  [[ $4 == line ]] || options+=(--bulk)
+  "${pinned[@]}" "$1/$2/tavrel-import" "${options[@]}" "$3" >"$1/$2.out" 2>&1 ||
+    die "station $2, tavrel-import ${options[*]}, ended with status $?: $(<"$1/$2.out")"
+}
+
+# Both files into a fresh database, one after the other ($1 = apart) or at once, the first way
+# $2 and the second $3; checks what was stored and prints the seconds taken.
+pair_once() {
+  local dir start seconds expected
+  dir=$(new_database)
+  start=$(date +%s.%N)
+  if [[ $1 == apart ]]; then
+    import "$dir" a "$file_a" "$2"
+    import "$dir" b "$file_b" "$3"
+  else
+    import "$dir" a "$file_a" "$2" &
+    local first=$!
+    import "$dir" b "$file_b" "$3" &
+    local second=$!
+    wait "$first" || exit 1
+    wait "$second" || exit 1
+  fi
+  seconds=$(seconds_since "$start")
+  local rows=$((2 * (lines - lines / 10)))
+  expected="$rows/$rows/$((2 * (lines / 10)))"
+  [[ $(stored "$dir") == "$expected" ]] ||
+    die "$1, $2 and $3: stored $(stored "$dir") rows/codes/rewritten, not $expected"
+  rm -rf "$dir"
+  echo "$seconds"
+}
+
+median() {
+  printf '%s\n' "$@" | sort -g | sed -n 2p
+}
+
+pairs=("line line" "bulk bulk" "line bulk")
+declare -A title=([line line]="two line-by-line runs" [bulk bulk]="two --bulk runs"
+  [line bulk]="line by line beside --bulk")
+declare -A apart together
+for pair in "${pairs[@]}"; do
+  read -r first second <<<"$pair"
+  after=() both=()
+  for turn in 1 2 3; do
+    say "${title[$pair]}, $lines lines each, turn $turn: one after the other"
+    after+=("$(pair_once apart "$first" "$second")")
+    say "  ${after[-1]} s; at once"
+    both+=("$(pair_once together "$first" "$second")")
+    say "  ${both[-1]} s"
+  done
+  apart[$pair]=$(median "${after[@]}")
+  together[$pair]=$(median "${both[@]}")
+done
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
+echo "Two files of $lines lines each (90% new CNPJs, none shared), on loopback."
+echo
+echo "| two writers | one after the other (s) | at once (s) | at once / one after the other |"
+echo "|---|---:|---:|---:|"
+for pair in "${pairs[@]}"; do
+  awk -v name="${title[$pair]}" -v a="${apart[$pair]}" -v t="${together[$pair]}" \
+    'BEGIN { printf "| %s | %.2f | %.2f | %.2fx |\n", name, a, t, t / a }'
+done
