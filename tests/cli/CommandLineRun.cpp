@@ -9,12 +9,6 @@
 
 namespace tavrel::test {
 
-namespace {
-
-constexpr int kRunLimitMs = 10 * 60 * 1000;
-
-}  // namespace
-
 InstalledCommand::InstalledCommand(const QString& owner) : install(owner) {
   program_ = install.folder() + "/" + QFileInfo(TAVREL_IMPORT_EXE).fileName();
   QFile::remove(program_);
@@ -23,27 +17,11 @@ InstalledCommand::InstalledCommand(const QString& owner) : install(owner) {
 }
 
 std::unique_ptr<QProcess> InstalledCommand::start(const QStringList& arguments) const {
-  auto process = std::make_unique<QProcess>();
-  process->setProgram(program_);
-  process->setArguments(arguments);
-  process->start();
-  if (!process->waitForStarted()) throw TestServerError("the command line's program did not start");
-  return process;
-}
-
-CommandResult InstalledCommand::finish(QProcess& process) {
-  if (!process.waitForFinished(kRunLimitMs)) {
-    process.kill();
-    process.waitForFinished();
-    throw TestServerError("the command line's program did not end");
-  }
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+  return StartCommand(program_, arguments);
 }
 
 CommandResult InstalledCommand::run(const QStringList& arguments) const {
-  return finish(*start(arguments));
+  return FinishCommand(*start(arguments));
 }
 
 QStringList InstalledCommand::rows(const QString& columns, const QString& where) const {

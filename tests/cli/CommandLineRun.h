@@ -10,16 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "AuditCsv.h"
+#include "CommandLineStation.h"
 #include "Installation.h"
 
 namespace tavrel::test {
-
-// What a run of the command line left behind.
-struct CommandResult {
-  int status = -1;
-  QString out;
-  QString err;
-};
 
 // The command-line program installed beside the executable's copy in an installation folder (see
 // Installation.h), whose voq.ini names a fresh database on the private server.
@@ -29,9 +23,8 @@ class InstalledCommand {
 
   // Runs it to its end.
   CommandResult run(const QStringList& arguments) const;
-  // Starts it; the test waits for it and reads its outputs.
+  // Starts it; the test waits for it (FinishCommand) and reads its outputs.
   std::unique_ptr<QProcess> start(const QStringList& arguments) const;
-  static CommandResult finish(QProcess& process);
 
   // Columns of the table's rows ordered by COD_CAM; see TestServer::values.
   QStringList rows(const QString& columns, const QString& where = "1 = 1") const;

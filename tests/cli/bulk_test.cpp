@@ -124,22 +124,36 @@ TEST(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
             QStringList{"3"});
 }
 
-TEST(Bulk, KeepsOtherWritersWaitingUntilItEndsWhileTheyRead) {
-  constexpr int kLines = 60000;
+// Another workstation while a run goes on, in bulk or line by line: its reads never wait, and
+// a write of its own waits only for the run's next commit, then takes its turn.
+struct Way {
+  bool bulk;
+  int lines;  // enough for the run to outlast what the test watches
+};
+
+class OtherWorkstation : public ::testing::TestWithParam<Way> {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, OtherWorkstation,
+                         ::testing::Values(Way{true, 60000}, Way{false, 15000}),
+                         [](const auto& info) { return info.param.bulk ? "Bulk" : "LineByLine"; });
+
+TEST_P(OtherWorkstation, ReadsWithoutWaitingAndWritesAtTheRunsNextCommit) {
+  const int lines = GetParam().lines;
   InstalledCommand command;
   CampaignFiles files;
-  const QString path = files.write("grande.txt", NumberedCandidates(1, kLines));
-  const auto process =
-      command.start({"--bulk", "--quiet", "--log=none", "--login=ana", "--year=2019", path});
+  const QString path = files.write("grande.txt", NumberedCandidates(1, lines));
+  QStringList arguments{"--quiet", "--log=none", "--login=ana", "--year=2019", path};
+  if (GetParam().bulk) arguments.prepend("--bulk");
+  const auto process = command.start(arguments);
   // Another workstation reads what the run has committed so far.
   int seen = 0;
   while ((seen = command.rowCount()) == 0 && process->state() == QProcess::Running)
     QThread::msleep(20);
   ASSERT_EQ(process->state(), QProcess::Running) << "the run ended before it could be watched";
   EXPECT_GT(seen, 0);
-  EXPECT_LT(seen, kLines);
+  EXPECT_LT(seen, lines);
 
-  // And tries to write a row of its own.
+  // And writes a row of its own.
   std::atomic<bool> written = false;
   std::string failure;
   std::thread other([&] {
@@ -160,19 +174,18 @@ TEST(Bulk, KeepsOtherWritersWaitingUntilItEndsWhileTheyRead) {
       failure = e.what();
     }
   });
-  QThread::msleep(1500);
-  const bool runningMeanwhile = process->state() == QProcess::Running;
-  const bool writtenMeanwhile = written;
-  const CommandResult result = InstalledCommand::finish(*process);
+  while (!written && failure.empty() && process->state() == QProcess::Running) QThread::msleep(20);
+  const bool writtenWhileRunning = written && process->state() == QProcess::Running;
+  const CommandResult result = FinishCommand(*process);
   other.join();
 
-  ASSERT_TRUE(runningMeanwhile) << "the run ended before the other write could be seen waiting";
-  EXPECT_FALSE(writtenMeanwhile);
+  EXPECT_TRUE(writtenWhileRunning) << failure;
   EXPECT_EQ(result.status, 0) << result.err.toStdString();
-  EXPECT_TRUE(written) << failure;
-  EXPECT_EQ(command.rowCount(), kLines + 1);
-  EXPECT_EQ(command.values("SELECT MAX(COD_CAM) FROM GR_CONTRIB_CAMPANHA WHERE COD_CAM < 900000"),
-            QStringList{QString::number(kLines)});
+  EXPECT_EQ(command.rowCount(), lines + 1);
+  // The run's codes go on after the other's row once it is committed.
+  EXPECT_EQ(command.values("SELECT COUNT(DISTINCT COD_CAM), COUNT(DISTINCT CNPJ_CAM) FROM "
+                           "GR_CONTRIB_CAMPANHA"),
+            (QStringList{QString::number(lines + 1), QString::number(lines + 1)}));
 }
 
 }  // namespace

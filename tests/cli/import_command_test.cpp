@@ -8,6 +8,7 @@
 #include "CommandLineRun.h"
 #include "NumberedCandidates.h"
 #include "QtPrinters.h"
+#include "TakenCodes.h"
 #include "TestServer.h"
 
 #ifndef _WIN32
@@ -147,6 +148,45 @@ TEST_P(EachWay, AFailedRunKeepsItsCommitsSaysHowManyAndMarksTheRestUndone) {
   EXPECT_EQ(AuditFooter(audit, "Situação"), "falhou: '// :' is not a valid date and time");
 }
 
+// Another writer stores a row under the code the run has just read for line 2, before the
+// line's insert: the line is written again under the next free code, counted once, and the audit
+// tells no refusal.
+TEST_P(EachWay, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
+  TakeTheCodeOfInserts(command.install.database, NumberedCnpj(2), 2);
+  const QString audit = files.write("auditoria.csv", "");
+  const CommandResult result = import({"--login=ana", "--year=2019", "--log=" + audit,
+                                       files.write("tres.txt", NumberedCandidates(1, 3))});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_TRUE(
+      result.err.contains("(3 Importados e 0 Alterados) de 3 linhas; 0 mantidas, 0 "
+                          "recusadas pelo banco."))
+      << result.err.toStdString();
+  EXPECT_EQ(InsertsSeen(command.install.database), 3);
+  EXPECT_EQ(command.rows("COD_CAM, CNPJ_CAM"),
+            (QStringList{"1", NumberedCnpj(1), "2", NumberedCnpj(2), "3", NumberedCnpj(3)}));
+  const QList<QStringList> rows = AuditRows(audit);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1].mid(0, 5),
+            (QStringList{"2", NumberedCnpj(2), NumberedName(2), "inserida", "2"}));
+  EXPECT_EQ(AuditFooter(audit, "Recusados pelo banco"), "0");
+}
+
+TEST_P(EachWay, GivesUpWhenEveryCodeALineIsGivenIsTaken) {
+  TakeTheCodeOfInserts(command.install.database, NumberedCnpj(2), 1000);
+  const CommandResult result = import({"--login=ana", "--year=2019", "--log=none",
+                                       files.write("tres.txt", NumberedCandidates(1, 3))});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.contains(
+      QString::fromUtf8("linha 2: Erro ao importar os CNPJ dos Candidatos/Partidos Importado!\n"
+                        "Erro: Não foi possível gravar o CNPJ %1: em 10 tentativas, o código livre "
+                        "lido (o último, 2) já estava em uso quando a linha foi gravada.")
+          .arg(NumberedCnpj(2))))
+      << result.err.toStdString();
+  // Ten tries, after the block that held the line, in bulk.
+  EXPECT_EQ(InsertsSeen(command.install.database), *GetParam() ? 11 : 10);
+  EXPECT_EQ(command.rowCount(), 0);
+}
+
 TEST_P(EachWay, ADryRunForetellsTheRunAndLeavesTheTableAsItWas) {
   TestServer::isql(
       command.install.database,
@@ -203,7 +243,7 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
   while (command.rowCount() < 1000 && process->state() == QProcess::Running) QThread::msleep(50);
   ASSERT_EQ(process->state(), QProcess::Running) << "the run ended before it could be stopped";
   ::kill(static_cast<pid_t>(process->processId()), GetParam());
-  const CommandResult result = InstalledCommand::finish(*process);
+  const CommandResult result = FinishCommand(*process);
 
   EXPECT_EQ(result.status, 130) << result.err.toStdString();
   const QRegularExpressionMatch kept =

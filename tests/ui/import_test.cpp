@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "CampaignLines.h"
 #include "ContributorRows.h"
@@ -22,8 +20,8 @@
 #include "LabelWatch.h"
 #include "NumberedCandidates.h"
 #include "QtPrinters.h"
+#include "TakenCodes.h"
 #include "data/UDM.h"
-#include "firebird/Query.h"
 #include "ui/HotTrackButton.h"
 #include "ui/UTavrel.h"
 
@@ -32,9 +30,13 @@ using tavrel::test::CandidateNameField;
 using tavrel::test::CsvFile;
 using tavrel::test::FixedColumnLine;
 using tavrel::test::ImportSession;
+using tavrel::test::InsertsSeen;
 using tavrel::test::LabelWatch;
 using tavrel::test::NumberedCandidate;
+using tavrel::test::NumberedCandidates;
+using tavrel::test::NumberedCnpj;
 using tavrel::test::PartyCsvLine;
+using tavrel::test::TakeTheCodeOfInserts;
 using tavrel::test::TestServer;
 using tavrel::test::Windows1252;
 
@@ -48,9 +50,6 @@ const QString kFailed =
 const QString kNoFile =
     QString::fromUtf8("Necessário informar o arquivo contendo os CNPJ dos Candidatos ou Partidos.");
 const QString kNoYear = QString::fromUtf8("O Exercicio é Obrigatório!");
-const QString kDuplicateKeyText = QString::fromUtf8(
-    "Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
-    "cancelada.");
 constexpr int kCnpjColumn = 2;
 
 const RecordingDialogs::Box kImportedBox{dialogs::BoxKind::Information, "Information", kImported};
@@ -357,41 +356,40 @@ TEST_F(Import, ClosingTheWindowDuringARunLetsTheRunEnd) {
   EXPECT_EQ(totals("COUNT(*)").value(0), "3");
 }
 
-TEST_F(Import, RowRefusedByTheDatabaseIsReportedButNotCounted) {
-  const QString path = csv("tres.csv", {CandidateCsvLine("11111111000111", "UM", "26/09/2018"),
-                                        CandidateCsvLine("22222222000122", "DOIS", "26/09/2018"),
-                                        CandidateCsvLine("33333333000133", "TRES", "26/09/2018")});
-  // Another clerk inserts the next free code and commits it only while the run's insert of the
-  // same code waits for it: the run could not have seen it coming.
-  fb::Connection other;
-  other.params.database = TestServer::connectString(install.database);
-  other.params.user = "SYSDBA";
-  other.params.password = TestServer::password("SYSDBA");
-  std::thread committer;
-  LabelWatch count(window().LabCount);
-  count.when("1 de 3", [&] {
-    other.startTransaction();
-    fb::Query(other,
-              "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, ANO_CAM) "
-              "VALUES (2, '99999999000199', 2019)")
-        .execSQL();
-    committer = std::thread([&other] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      other.commit();
-    });
-  });
+// Another writer stores a row under the code the run has just read for a line, before the line's
+// insert: the line is written again under the next free code, with no box and counted once.
+TEST_F(Import, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
+  TakeTheCodeOfInserts(install.database, NumberedCnpj(2), 2);
 
-  run(path);
-  if (committer.joinable()) committer.join();
+  run(file("tres.txt", NumberedCandidates(1, 3)));
 
-  // The refused row comes back, with its message, at the next row's apply.
-  EXPECT_EQ(dialogs.boxes, (std::vector<RecordingDialogs::Box>{
-                               {dialogs::BoxKind::Error, "Erro", kDuplicateKeyText},
-                               {dialogs::BoxKind::Error, "Erro", kDuplicateKeyText},
-                               kImportedBox}));
-  EXPECT_EQ(window().labImportou->text(), "(2 Importados e 0 Alterados)");
-  EXPECT_EQ(rows("COD_CAM, CNPJ_CAM"),
-            (QStringList{"1", "11111111000111", "2", "99999999000199", "3", "33333333000133"}));
+  EXPECT_EQ(dialogs.boxes, std::vector{kImportedBox});
+  EXPECT_EQ(window().labImportou->text(), "(3 Importados e 0 Alterados)");
+  EXPECT_EQ(InsertsSeen(install.database), 3);
+  EXPECT_EQ(rows("COD_CAM, CNPJ_CAM, LOGIN_INC_CAM"),
+            (QStringList{"1", NumberedCnpj(1), "operador", "2", NumberedCnpj(2), "operador", "3",
+                         NumberedCnpj(3), "operador"}));
+  // Nothing is left in the cache to be sent again under a taken code.
+  EXPECT_EQ(module().cdsCAM.changeCount(), 0);
+  EXPECT_EQ(cachedCodes(), (QStringList{"1", "2", "3"}));
+  EXPECT_FALSE(module().Conexao.inTransaction());
+}
+
+TEST_F(Import, GivesUpWhenEveryCodeALineIsGivenIsTaken) {
+  TakeTheCodeOfInserts(install.database, NumberedCnpj(2), 1000);
+
+  run(file("tres.txt", NumberedCandidates(1, 3)));
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << ::testing::PrintToString(dialogs.boxes);
+  EXPECT_EQ(dialogs.boxes[0].kind, dialogs::BoxKind::Error);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            kFailed + QString::fromUtf8("Não foi possível gravar o CNPJ %1: em 10 tentativas, o "
+                                        "código livre lido (o último, 2) já estava em uso quando "
+                                        "a linha foi gravada. Outro programa grava nesta tabela "
+                                        "ao mesmo tempo.")
+                          .arg(NumberedCnpj(2)));
+  EXPECT_EQ(InsertsSeen(install.database), 10);
+  EXPECT_EQ(totals("COUNT(*)").value(0), "0");
   EXPECT_FALSE(module().Conexao.inTransaction());
 }
 
