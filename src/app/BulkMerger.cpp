@@ -79,14 +79,10 @@ BulkMerger::BulkMerger(Tdm& module, const ImportRequest& request, Done done)
 
 void BulkMerger::prepare(const QString& year) {
   year_ = StrToInt(year);
+  login_ = fitted(contributor::LOGIN_INC_CAM, module_.VOQ_Usuario);
 }
 
 void BulkMerger::begin() {
-  login_ = fitted(contributor::LOGIN_INC_CAM, module_.VOQ_Usuario);
-  startWriting();
-}
-
-void BulkMerger::startWriting() {
   module_.StartWriteTransaction();
   // Nobody else writes to the table until the next commit: the codes go on from this one.
   nextCode_ = module_.NextCode();
@@ -135,7 +131,6 @@ void BulkMerger::commit() {
   flush();
   // A hard commit ends the reservation, so that other writers take their turn.
   module_.Conexao.commit();
-  startWriting();
 }
 
 QByteArray BulkMerger::fitted(int column, const QString& text) const {

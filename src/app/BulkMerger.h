@@ -69,8 +69,6 @@ class BulkMerger : public LineMerger {
     qint32 nextCode;
   };
 
-  // Starts a transaction with the table reserved, and the codes counted from what it holds.
-  void startWriting();
   QByteArray fitted(int column, const QString& text) const;
   QByteArray keyOf(const LineValues& line) const;
   void lookUp();

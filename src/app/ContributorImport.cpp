@@ -88,7 +88,10 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       if (ncommit == kLinesPerCommit && !request.dryRun) {
         ncommit = 0;
         merger->commit();
+        // Told before the next transaction starts, which waits for other writers' turns and
+        // may meet a lost server.
         committed();
+        merger->begin();
       }
       result.linesRead = linesGiven;
       progress.lineDone(result.linesRead, result.lines);

@@ -37,7 +37,6 @@ void LineByLineMerger::merge(qint64 number, const std::optional<LineValues>& lin
 
 void LineByLineMerger::commit() {
   module_.Conexao.commit();
-  module_.StartWriteTransaction();
 }
 
 LineByLineMerger::Applied LineByLineMerger::postAndApply() {

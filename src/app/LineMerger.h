@@ -17,12 +17,12 @@ class LineMerger {
 
   // What the run needs before its lines are counted.
   virtual void prepare(const QString& year) = 0;
-  // Starts the run's transaction.
+  // Starts the run's transaction, and the next one after each commit.
   virtual void begin() = 0;
   // One line of the file, with its values when it is a contributor line.
   virtual void merge(qint64 number, const std::optional<LineValues>& line) = 0;
   // Every line given so far is done.
   virtual void flush() = 0;
-  // Every line given so far is done and stored for good; the run goes on in a transaction.
+  // Every line given so far is done and stored for good; the transaction has ended.
   virtual void commit() = 0;
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "CampaignLines.h"
+#include "CommandLineStation.h"
 #include "Installation.h"
 #include "LabelWatch.h"
 #include "NumberedCandidates.h"
@@ -127,6 +129,50 @@ TEST_F(ServerLoss, RunKeepsItsCommitsAndTheWindowWorksOnOnceTheServerIsBack) {
   EXPECT_FALSE(module.Conexao.inTransaction());
   EXPECT_EQ(Committed(server, install.database), (QStringList{"3500", "3500", "1", "3500"}));
   EXPECT_EQ(window.LabCount->text(), "3500 Registros.");
+}
+
+// The command line of another workstation imports beside the window when the server dies: each
+// run keeps exactly its own commits, and no code is stored twice.
+TEST_F(ServerLoss, EachOfTwoWritersKeepsExactlyItsCommits) {
+  TFTavrel& window = program.window();
+  std::vector<RecordingDialogs::Box>& boxes = program.boxes.boxes;
+  QTemporaryDir files;
+  const QString mine = files.filePath("janela.txt"), theirs = files.filePath("linha.txt");
+  WriteFile(mine, NumberedCandidates(100000, 5000));
+  WriteFile(theirs, NumberedCandidates(200000, 20000));
+  const CommandLineStation station(install, TAVREL_IMPORT_EXE);
+  const auto other = station.start({"--login=estacao_2", "--year=2019", "--log=none", theirs});
+
+  // The window's third commit is due; the other run is somewhere in its own turns.
+  LabelWatch count(window.LabCount);
+  count.when("2500 de 5000", [&] { server.kill(); });
+  window.edtCaminhoCNPJ->setText(mine);
+  window.btnImportar->click();
+  const CommandResult result = FinishCommand(*other);
+
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_TRUE(boxes[0].text.startsWith(kFailed)) << boxes[0].text.toStdString();
+  EXPECT_EQ(result.status, 1) << result.err.toStdString();
+  const QRegularExpressionMatch kept =
+      QRegularExpression("ficaram gravadas as (\\d+) primeiras linhas lidas").match(result.err);
+  ASSERT_TRUE(kept.hasMatch()) << result.err.toStdString();
+  const int theirsKept = kept.captured(1).toInt();
+  EXPECT_EQ(theirsKept % 1000, 0);
+  EXPECT_LT(theirsKept, 20000);
+
+  install.writeVoqIni(server.start());
+  fb::Connection reader;
+  reader.params = Sysdba(server, install.database);
+  fb::Query byLogin(reader,
+                    "SELECT COUNT(*), COUNT(DISTINCT COD_CAM), COUNT(DISTINCT CNPJ_CAM), "
+                    "SUM(IIF(LOGIN_INC_CAM = 'operador', 1, 0)), "
+                    "SUM(IIF(LOGIN_INC_CAM = 'estacao_2', 1, 0)) FROM GR_CONTRIB_CAMPANHA");
+  byLogin.open();
+  QStringList stored;
+  for (int column = 0; column < 5; ++column)
+    stored << QString::number(byLogin.statement().integer(column));
+  const QString total = QString::number(2000 + theirsKept);
+  EXPECT_EQ(stored, (QStringList{total, total, total, "2000", QString::number(theirsKept)}));
 }
 
 TEST_F(ServerLoss, ASearchThatFindsTheServerGoneIsReportedAndTheNextOneAttachesAgain) {
