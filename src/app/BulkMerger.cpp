@@ -82,12 +82,13 @@ void BulkMerger::prepare(const QString& year) {
   login_ = fitted(contributor::LOGIN_INC_CAM, module_.VOQ_Usuario);
 }
 
-void BulkMerger::begin() {
-  module_.StartWriteTransaction();
+bool BulkMerger::begin() {
+  if (!module_.StartWriteTransaction()) return false;
   // Nobody else writes to the table until the next commit: the codes go on from this one.
   nextCode_ = module_.NextCode();
   // Others may have written since the last commit; what the run knows is asked again.
   known_.clear();
+  return true;
 }
 
 void BulkMerger::merge(qint64 number, const std::optional<LineValues>& line) {

@@ -30,7 +30,7 @@ class BulkMerger : public LineMerger {
   BulkMerger(Tdm& module, const ImportRequest& request, Done done);
 
   void prepare(const QString& year) override;
-  void begin() override;
+  bool begin() override;
   void merge(qint64 number, const std::optional<LineValues>& line) override;
   void flush() override;
   void commit() override;

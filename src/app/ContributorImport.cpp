@@ -68,8 +68,16 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     result.lines = countLines(request.path);
     progress.counted(result.lines);
 
+    // Other writers' turns at the table are waited for a second at a time, the window's events
+    // running and a stop heard in between.
+    const auto beginTransaction = [&] {
+      while (!merger->begin()) {
+        progress.waitingForTurn();
+        if (progress.stopRequested()) throw StopRequested();
+      }
+    };
     int ncommit = 0;
-    merger->begin();
+    beginTransaction();
     qint64 linesGiven = 0;
     const auto committed = [&] {
       result.linesCommitted = linesGiven;
@@ -91,7 +99,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
         // Told before the next transaction starts, which waits for other writers' turns and
         // may meet a lost server.
         committed();
-        merger->begin();
+        beginTransaction();
       }
       result.linesRead = linesGiven;
       progress.lineDone(result.linesRead, result.lines);

@@ -17,6 +17,10 @@ class ImportProgress {
   virtual void finished() = 0;
   // Before the error box of a run that stopped.
   virtual void failed() = 0;
-  // Asked after every line: true stops the run there, rolled back to its last commit.
+  // About every second while other writers hold their turn at the table, before the run's next
+  // transaction can start.
+  virtual void waitingForTurn() {}
+  // Asked after every line, and while waiting for a turn: true stops the run there, rolled back
+  // to its last commit.
   virtual bool stopRequested() { return false; }
 };

@@ -14,8 +14,8 @@ void LineByLineMerger::prepare(const QString& year) {
   if (!module_.cdsCAM.active()) module_.OpenCAM(year);
 }
 
-void LineByLineMerger::begin() {
-  if (!module_.Conexao.inTransaction()) module_.StartWriteTransaction();
+bool LineByLineMerger::begin() {
+  return module_.Conexao.inTransaction() || module_.StartWriteTransaction();
 }
 
 void LineByLineMerger::merge(qint64 number, const std::optional<LineValues>& line) {

@@ -17,8 +17,9 @@ class LineMerger {
 
   // What the run needs before its lines are counted.
   virtual void prepare(const QString& year) = 0;
-  // Starts the run's transaction, and the next one after each commit.
-  virtual void begin() = 0;
+  // Starts the run's transaction, and the next one after each commit; false when other writers
+  // still hold their turn at the table after a moment's wait.
+  virtual bool begin() = 0;
   // One line of the file, with its values when it is a contributor line.
   virtual void merge(qint64 number, const std::optional<LineValues>& line) = 0;
   // Every line given so far is done.

@@ -74,6 +74,14 @@ void ConsolePanel::failed() {
   clearBar();
 }
 
+void ConsolePanel::waitingForTurn() {
+  if (quiet_) return;
+  const qint64 now = run_.elapsed();
+  if (waitToldAt_ >= 0 && now - waitToldAt_ < kLineEveryMs) return;
+  waitToldAt_ = now;
+  say(QString::fromUtf8("Aguardando a vez: outro programa grava na tabela GR_CONTRIB_CAMPANHA."));
+}
+
 bool ConsolePanel::stopRequested() {
   return StopSignal::requested();
 }

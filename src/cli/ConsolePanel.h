@@ -28,6 +28,7 @@ class ConsolePanel : public dialogs::Dialogs, public ImportProgress {
   void lineDone(qint64 read, qint64 lines) override;
   void finished() override;
   void failed() override;
+  void waitingForTurn() override;
   bool stopRequested() override;
 
   // A line of its own, after the bar.
@@ -43,6 +44,7 @@ class ConsolePanel : public dialogs::Dialogs, public ImportProgress {
   const RunTally* tally_ = nullptr;
   bool quiet_;
   bool terminal_;
+  qint64 waitToldAt_ = -1;  // when waiting for a turn was last told
   bool barShown_ = false;
   qint64 read_ = 0, lines_ = 0;
   QElapsedTimer run_;

@@ -1,5 +1,7 @@
 #include "data/UDM.h"
 
+#include <ibase.h>
+
 #include "common/TrataErros.h"
 #include "common/Win1252.h"
 #include "data/ContributorFields.h"
@@ -15,6 +17,7 @@ const QString kDatabaseFile = QStringLiteral("VOQDADOS.FDB");
 const QString kRoleName = QStringLiteral("RoleName");
 const QString kCharSet = QStringLiteral("WIN1252");
 constexpr int kDialect = 3;
+constexpr int kTurnWaitSeconds = 1;
 
 const struct {
   const char* user;
@@ -176,8 +179,15 @@ void Tdm::ReloadCAM() {
   OpenCAM(camYear_);
 }
 
-void Tdm::StartWriteTransaction() {
-  Conexao.startTransaction(kContributorTable.toLatin1());
+bool Tdm::StartWriteTransaction() {
+  try {
+    // Nothing inside the transaction waits: with the table reserved, no other writer holds a row.
+    Conexao.startTransaction(kContributorTable.toLatin1(), kTurnWaitSeconds);
+    return true;
+  } catch (const fb::Error& e) {
+    if (e.has(isc_lock_timeout)) return false;
+    throw;
+  }
 }
 
 qint32 Tdm::NextCode() {

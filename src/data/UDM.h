@@ -61,8 +61,9 @@ class Tdm {
   // ends. Others read the table meanwhile; whoever else writes to it (another workstation's
   // import, the suite's other programs) waits for this transaction to end, as this one waits to
   // start until theirs have ended. So a next free code read inside it stays free until used, and
-  // writers take turns a commit at a time instead of waiting on each other's rows.
-  void StartWriteTransaction();
+  // writers take turns a commit at a time instead of waiting on each other's rows. False when
+  // others still hold the table after a second's wait: the caller lets events run and asks again.
+  bool StartWriteTransaction();
   // The code a new contributor row gets: one past the highest stored, 1 in an empty table.
   qint32 NextCode();
   // Sends the write path's pending changes; the number refused.

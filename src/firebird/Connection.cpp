@@ -52,9 +52,9 @@ Attachment& Connection::attachment() {
   return *attachment_;
 }
 
-void Connection::startTransaction(const QByteArray& protectedTable) {
+void Connection::startTransaction(const QByteArray& protectedTable, int lockTimeout) {
   if (inTransaction()) throw Error(QStringLiteral("Transaction is already active"));
-  transaction_ = std::make_unique<Transaction>(attachment(), protectedTable);
+  transaction_ = std::make_unique<Transaction>(attachment(), protectedTable, lockTimeout);
 }
 
 void Connection::checkReachable() {

@@ -33,8 +33,8 @@ class Connection {
   // repeats the same text many times (every line of an import). Released when detaching.
   Statement& prepared(const QString& sql);
 
-  // protectedTable: see Transaction.
-  void startTransaction(const QByteArray& protectedTable = {});
+  // protectedTable, lockTimeout: see Transaction.
+  void startTransaction(const QByteArray& protectedTable = {}, int lockTimeout = 0);
   // False once the attachment is lost: the server has ended its transactions.
   bool inTransaction() const {
     return transaction_ != nullptr && transaction_->active() && !lost();

@@ -5,12 +5,13 @@
 
 namespace fb {
 
-Transaction::Transaction(Attachment& attachment, const QByteArray& protectedTable)
+Transaction::Transaction(Attachment& attachment, const QByteArray& protectedTable, int lockTimeout)
     : attachment_(attachment) {
   ParameterBlock tpb(isc_tpb_version3);
   tpb.add(isc_tpb_read_committed);
   tpb.add(isc_tpb_rec_version);
   tpb.add(isc_tpb_wait);
+  if (lockTimeout > 0) tpb.add(isc_tpb_lock_timeout, lockTimeout);
   tpb.add(isc_tpb_write);
   if (!protectedTable.isEmpty()) {
     tpb.add(isc_tpb_lock_write, protectedTable);

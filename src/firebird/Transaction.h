@@ -9,8 +9,11 @@ namespace fb {
 class Transaction {
  public:
   // With a table named, the transaction reserves it from its start: others may read it, and
-  // whoever else writes to it waits until this transaction ends.
-  explicit Transaction(Attachment& attachment, const QByteArray& protectedTable = {});
+  // whoever else writes to it waits until this transaction ends. With lockTimeout seconds, a wait
+  // on a lock (the reservation's among them) fails after that long with isc_lock_timeout; 0 waits
+  // as long as it takes.
+  explicit Transaction(Attachment& attachment, const QByteArray& protectedTable = {},
+                       int lockTimeout = 0);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

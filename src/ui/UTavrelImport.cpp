@@ -77,6 +77,8 @@ class RunPanel : public ImportProgress {
     window_.labImpFIM->setText("Final da Importação dos CNPJ: " + DateTimeToStr(Now()));
   }
   void failed() override { pacer_.reset(); }
+  // The window stays usable while another workstation's import holds the table.
+  void waitingForTurn() override { QCoreApplication::processEvents(); }
 
  private:
   TFTavrel& window_;

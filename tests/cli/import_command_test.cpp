@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QThread>
+#include <chrono>
+#include <thread>
 
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
@@ -10,6 +12,8 @@
 #include "QtPrinters.h"
 #include "TakenCodes.h"
 #include "TestServer.h"
+#include "firebird/Connection.h"
+#include "firebird/Query.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -169,6 +173,34 @@ TEST_P(EachWay, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
   EXPECT_EQ(rows[1].mid(0, 5),
             (QStringList{"2", NumberedCnpj(2), NumberedName(2), "inserida", "2"}));
   EXPECT_EQ(AuditFooter(audit, "Recusados pelo banco"), "0");
+}
+
+// Another workstation has written to the table and not yet committed: the run says it waits
+// for its turn, and stores its lines after the other's row once it is committed.
+TEST_P(EachWay, WaitsForAnotherWritersCommitAndSaysSo) {
+  fb::Connection other;
+  other.params.libraryPath = TestServer::clientLibrary();
+  other.params.database = TestServer::connectString(command.install.database);
+  other.params.user = "SYSDBA";
+  other.params.password = TestServer::password("SYSDBA");
+  other.startTransaction();
+  fb::Query(other,
+            "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, ANO_CAM) "
+            "VALUES (500, '99999999000199', 2019)")
+      .execSQL();
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    other.commit();
+  });
+  const CommandResult result = import({"--login=ana", "--year=2019", "--log=none",
+                                       files.write("tres.txt", NumberedCandidates(1, 3))});
+  committer.join();
+
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(
+      "Aguardando a vez: outro programa grava na tabela GR_CONTRIB_CAMPANHA.\n"))
+      << result.err.toStdString();
+  EXPECT_EQ(command.rows("COD_CAM"), (QStringList{"500", "501", "502", "503"}));
 }
 
 TEST_P(EachWay, GivesUpWhenEveryCodeALineIsGivenIsTaken) {

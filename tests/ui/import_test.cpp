@@ -2,6 +2,7 @@
 // counters, the update decision, periodic commits and the error path, refusals, presses and a
 // close during a run, and what both layouts store.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "CampaignLines.h"
 #include "ContributorRows.h"
@@ -22,6 +25,7 @@
 #include "QtPrinters.h"
 #include "TakenCodes.h"
 #include "data/UDM.h"
+#include "firebird/Query.h"
 #include "ui/HotTrackButton.h"
 #include "ui/UTavrel.h"
 
@@ -372,6 +376,48 @@ TEST_F(Import, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
   // Nothing is left in the cache to be sent again under a taken code.
   EXPECT_EQ(module().cdsCAM.changeCount(), 0);
   EXPECT_EQ(cachedCodes(), (QStringList{"1", "2", "3"}));
+  EXPECT_FALSE(module().Conexao.inTransaction());
+}
+
+// Another workstation has written to the table and not yet committed: the run waits for that
+// commit before its first write, the window's events running about once a second meanwhile,
+// then stores its lines after the other's row.
+TEST_F(Import, WaitsForAnotherWritersCommitWithTheWindowResponsive) {
+  fb::Connection other;
+  other.params.database = TestServer::connectString(install.database);
+  other.params.user = "SYSDBA";
+  other.params.password = TestServer::password("SYSDBA");
+  other.startTransaction();
+  fb::Query(other,
+            "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, ANO_CAM) "
+            "VALUES (500, '99999999000199', 2019)")
+      .execSQL();
+  constexpr qint64 kHeldMs = 4000;
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHeldMs));
+    other.commit();
+  });
+  // The longest the window went without running its events.
+  QElapsedTimer clock;
+  qint64 lastPass = 0, longestGap = 0;
+  QTimer clerk;
+  QObject::connect(&clerk, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - lastPass);
+    lastPass = clock.elapsed();
+  });
+  clerk.start(50);
+  clock.start();
+
+  run(file("tres.txt", NumberedCandidates(1, 3)));
+  clerk.stop();
+  committer.join();
+
+  EXPECT_GE(clock.elapsed(), kHeldMs);
+  EXPECT_LT(longestGap, kHeldMs / 2);
+  EXPECT_EQ(dialogs.boxes, std::vector{kImportedBox});
+  EXPECT_EQ(rows("COD_CAM, CNPJ_CAM"),
+            (QStringList{"500", "99999999000199", "501", NumberedCnpj(1), "502", NumberedCnpj(2),
+                         "503", NumberedCnpj(3)}));
   EXPECT_FALSE(module().Conexao.inTransaction());
 }
 
