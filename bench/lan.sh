@@ -48,6 +48,7 @@ bench_cleanup() {
   [[ -z $proxy_pid ]] || kill "$proxy_pid" 2>/dev/null || true
 }
 source "$HERE/private_server.sh" tavrel-lan
+source "$HERE/timing.sh"
 
 # The proxy, standing for the network, stays with the server, away from the workstation's
 # processor.
@@ -95,10 +96,6 @@ stored() {
   awk 'NF { print $2; exit }' <<<"$out"
 }
 
-seconds_since() {
-  awk -v s="$1" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", e - s }'
-}
-
 # Imports the file one way into a fresh database through port $2, checks what was stored and
 # prints the seconds taken.
 import_once() {
@@ -133,11 +130,6 @@ import_once() {
     die "the $way import stored $(stored "$dir") rows/rewritten, not $expected"
   rm -rf "$dir"
   echo "$seconds"
-}
-
-# The middle of three runs: on a shared machine single runs on loopback vary by half and more.
-median() {
-  printf '%s\n' "$@" | sort -g | sed -n 2p
 }
 
 ways=(window line bulk isql)

@@ -1,9 +1,10 @@
 # Sourced by the benchmark scripts, after ROOT is set: a work folder under /tmp, removed at exit,
-# and a private Firebird 3 server in it, stopped at exit. With two cores or more the server keeps
-# the last one and the benchmarks the others, as on a city hall's network the two never take
-# turns on one processor; figures vary far less so. Sets work, port, pinned (the prefix that keeps
-# a command off the server's core) and server_side (the one that puts it there). A script with
-# more to end at exit defines bench_cleanup first.
+# and a private Firebird server in it (Debian's Firebird 3, or the one TAVREL_FB_SERVER names),
+# stopped at exit. With two cores or more the server keeps the last one and the benchmarks the
+# others, as on a city hall's network the two never take turns on one processor; figures vary far
+# less so. Sets work, port, pinned (the prefix that keeps a command off the server's core) and
+# server_side (the one that puts it there). A script with more to end at exit defines
+# bench_cleanup first.
 #
 #   source "$HERE/private_server.sh" NAME     (the work folder is /tmp/NAME.XXXXXX)
 

@@ -3,12 +3,14 @@
 # them: the wall time of the two runs at once against the same two runs one after the other.
 # Each pair imports two files of LINES lines that share no CNPJ (scripts/make_samples.py --lines,
 # branches 0001 and 0002), each through its own copy of tavrel-import with its own voq.ini and
-# login, into a fresh database of one private Firebird 3 server; afterwards every line must be
+# login, into a fresh database of one private Firebird server; afterwards every line must be
 # stored once, with distinct codes, or the script stops. Three turns each, shown by the median.
 # Prints figures only: nothing here passes or fails on time.
 #
 #   bench/two_writers.sh [LINES]     default 10000
 #
+# The server is Debian's Firebird 3, or the one TAVREL_FB_SERVER names (5, 25 or 21, as
+# scripts/fbserver.sh takes it).
 # Builds into TAVREL_BENCH_BUILD_DIR (default build-bench2, Release), as bench/run.sh does.
 set -euo pipefail
 
@@ -37,6 +39,7 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTAVREL_BENCH=ON -DBUIL
 cmake --build "$BUILD" -j2 --target tavrel-import >/dev/null
 
 source "$HERE/private_server.sh" tavrel-two-writers
+source "$HERE/timing.sh"
 
 year=$(date +%Y)
 files=$work/files
@@ -69,10 +72,6 @@ stored() {
     "$ISQL" -q -user QEBVOQ -password bromel "localhost/$port:$1/SGB_DADOS/VOQDADOS.FDB" 2>&1) ||
     die "isql-fb: $out"
   awk 'NF { print $2; exit }' <<<"$out"
-}
-
-seconds_since() {
-  awk -v s="$1" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", e - s }'
 }
 
 # Station $2 of database $1 imports file $3, line by line or in bulk ($4).
@@ -109,10 +108,6 @@ pair_once() {
   echo "$seconds"
 }
 
-median() {
-  printf '%s\n' "$@" | sort -g | sed -n 2p
-}
-
 pairs=("line line" "bulk bulk" "line bulk")
 declare -A title=([line line]="two line-by-line runs" [bulk bulk]="two --bulk runs"
   [line bulk]="line by line beside --bulk")
@@ -132,7 +127,8 @@ for pair in "${pairs[@]}"; do
 done
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
-echo "Two files of $lines lines each (90% new CNPJs, none shared), on loopback."
+echo "Two files of $lines lines each (90% new CNPJs, none shared), Firebird $(<"$work/fb/version")" \
+  "on loopback."
 echo
 echo "| two writers | one after the other (s) | at once (s) | at once / one after the other |"
 echo "|---|---:|---:|---:|"

@@ -7,10 +7,9 @@
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
 #include "NumberedCandidates.h"
+#include "OtherWriter.h"
 #include "QtPrinters.h"
 #include "TestServer.h"
-#include "firebird/Connection.h"
-#include "firebird/Query.h"
 
 namespace tavrel::test {
 namespace {
@@ -158,17 +157,9 @@ TEST_P(OtherWorkstation, ReadsWithoutWaitingAndWritesAtTheRunsNextCommit) {
   std::string failure;
   std::thread other([&] {
     try {
-      fb::Connection connection;
-      connection.params.libraryPath = TestServer::clientLibrary();
-      connection.params.database = TestServer::connectString(command.install.database);
-      connection.params.user = "SYSDBA";
-      connection.params.password = TestServer::password("SYSDBA");
-      connection.startTransaction();
-      fb::Query(connection,
-                "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, ANO_CAM) "
-                "VALUES (900000, '99999999000199', 2019)")
-          .execSQL();
-      connection.commit();
+      OtherWriter other(command.install.database);
+      other.insert(900000);
+      other.commit();
       written = true;
     } catch (const std::exception& e) {
       failure = e.what();

@@ -9,11 +9,10 @@
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
 #include "NumberedCandidates.h"
+#include "OtherWriter.h"
 #include "QtPrinters.h"
 #include "TakenCodes.h"
 #include "TestServer.h"
-#include "firebird/Connection.h"
-#include "firebird/Query.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -178,16 +177,8 @@ TEST_P(EachWay, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
 // Another workstation has written to the table and not yet committed: the run says it waits
 // for its turn, and stores its lines after the other's row once it is committed.
 TEST_P(EachWay, WaitsForAnotherWritersCommitAndSaysSo) {
-  fb::Connection other;
-  other.params.libraryPath = TestServer::clientLibrary();
-  other.params.database = TestServer::connectString(command.install.database);
-  other.params.user = "SYSDBA";
-  other.params.password = TestServer::password("SYSDBA");
-  other.startTransaction();
-  fb::Query(other,
-            "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, ANO_CAM) "
-            "VALUES (500, '99999999000199', 2019)")
-      .execSQL();
+  OtherWriter other(command.install.database);
+  other.insert(500);
   std::thread committer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     other.commit();

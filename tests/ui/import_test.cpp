@@ -22,10 +22,10 @@
 #include "ImportSession.h"
 #include "LabelWatch.h"
 #include "NumberedCandidates.h"
+#include "OtherWriter.h"
 #include "QtPrinters.h"
 #include "TakenCodes.h"
 #include "data/UDM.h"
-#include "firebird/Query.h"
 #include "ui/HotTrackButton.h"
 #include "ui/UTavrel.h"
 
@@ -39,6 +39,7 @@ using tavrel::test::LabelWatch;
 using tavrel::test::NumberedCandidate;
 using tavrel::test::NumberedCandidates;
 using tavrel::test::NumberedCnpj;
+using tavrel::test::OtherWriter;
 using tavrel::test::PartyCsvLine;
 using tavrel::test::TakeTheCodeOfInserts;
 using tavrel::test::TestServer;
@@ -383,15 +384,8 @@ TEST_F(Import, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
 // commit before its first write, the window's events running about once a second meanwhile,
 // then stores its lines after the other's row.
 TEST_F(Import, WaitsForAnotherWritersCommitWithTheWindowResponsive) {
-  fb::Connection other;
-  other.params.database = TestServer::connectString(install.database);
-  other.params.user = "SYSDBA";
-  other.params.password = TestServer::password("SYSDBA");
-  other.startTransaction();
-  fb::Query(other,
-            "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, ANO_CAM) "
-            "VALUES (500, '99999999000199', 2019)")
-      .execSQL();
+  OtherWriter other(install.database);
+  other.insert(500);
   constexpr qint64 kHeldMs = 4000;
   std::thread committer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(kHeldMs));
