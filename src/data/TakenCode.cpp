@@ -1,14 +1,11 @@
 #include "data/TakenCode.h"
 
-#include <ibase.h>
-
 #include "firebird/Error.h"
 #include "firebird/Query.h"
 
 bool TakenCode::caused(const std::exception& failure) {
   const auto* error = dynamic_cast<const fb::Error*>(&failure);
-  if (error == nullptr || !(error->has(isc_unique_key_violation) || error->has(isc_no_dup)))
-    return false;
+  if (error == nullptr || !error->duplicateKey()) return false;
   if (!keys_) {
     fb::Query keys(connection_,
                    "SELECT i.RDB$INDEX_NAME, c.RDB$CONSTRAINT_NAME FROM RDB$INDICES i "

@@ -1,7 +1,5 @@
 #include "data/UDM.h"
 
-#include <ibase.h>
-
 #include "common/TrataErros.h"
 #include "common/Win1252.h"
 #include "data/ContributorFields.h"
@@ -185,7 +183,7 @@ bool Tdm::StartWriteTransaction() {
     Conexao.startTransaction(kContributorTable.toLatin1(), kTurnWaitSeconds);
     return true;
   } catch (const fb::Error& e) {
-    if (e.has(isc_lock_timeout)) return false;
+    if (e.lockTimedOut()) return false;
     throw;
   }
 }

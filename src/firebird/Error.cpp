@@ -28,4 +28,12 @@ bool Error::connectionLost() const {
   return false;
 }
 
+bool Error::lockTimedOut() const {
+  return has(isc_lock_timeout);
+}
+
+bool Error::duplicateKey() const {
+  return has(isc_unique_key_violation) || has(isc_no_dup);
+}
+
 }  // namespace fb

@@ -19,6 +19,10 @@ class Error : public std::runtime_error {
   const std::vector<QString>& arguments() const { return arguments_; }
   // The server or the network went away: the attachment is of no further use.
   bool connectionLost() const;
+  // A wait on a lock outlasted the transaction's lock timeout.
+  bool lockTimedOut() const;
+  // A unique or primary key would hold a value twice; arguments() name the key or its index.
+  bool duplicateKey() const;
 
  private:
   QString message_;
