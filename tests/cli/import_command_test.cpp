@@ -288,6 +288,27 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
   EXPECT_EQ(rows.back()[3], "desfeita");
   EXPECT_EQ(AuditFooter(audit, "Situação"), "interrompido");
 }
+
+// Another program holds the table: the run waits for its turn, and a stop ends the wait.
+TEST_P(Stop, EndsTheWaitForATurn) {
+  OtherWriter other(command.install.database);
+  other.insert(500);
+  const auto process = command.start({"--login=ana", "--year=2019", "--log=none",
+                                      files.write("tres.txt", NumberedCandidates(1, 3))});
+  process->setReadChannel(QProcess::StandardError);
+  QByteArray told;
+  while (!told.contains("Aguardando a vez") && process->waitForReadyRead(10'000))
+    told += process->readAllStandardError();
+  ASSERT_TRUE(told.contains("Aguardando a vez")) << told.toStdString();
+  ::kill(static_cast<pid_t>(process->processId()), GetParam());
+  const CommandResult result = FinishCommand(*process);
+  other.commit();
+
+  EXPECT_EQ(result.status, 130) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("ficaram gravadas as 0 primeiras linhas lidas"))
+      << result.err.toStdString();
+  EXPECT_EQ(command.rows("COD_CAM"), QStringList{"500"});
+}
 #endif
 
 }  // namespace

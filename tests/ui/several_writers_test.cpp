@@ -83,7 +83,7 @@ class SeveralWriters : public ImportSession, public ::testing::WithParamInterfac
     const CommandResult result = FinishCommand(*run.process);
     ASSERT_EQ(result.status, 0) << result.err.toStdString() << result.out.toStdString();
     if (run.writer == Writer::OtherWindow) {
-      QStringList boxes = result.out.split('\n').filter(QRegularExpression("^box "));
+      const QStringList boxes = result.out.split('\n').filter(QRegularExpression("^box "));
       EXPECT_EQ(boxes, QStringList{"box 1|Information|CNPJ dos Candidatos/Partidos Importado!"});
       EXPECT_TRUE(result.out.contains("imported " + counts + "\npending 0\ntransaction none"))
           << result.out.toStdString();
