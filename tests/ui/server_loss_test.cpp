@@ -55,16 +55,17 @@ void Execute(const OwnServer& server, const QString& database, const QStringList
   for (const QString& sql : statements) fb::Query(connection, sql).execSQL();
 }
 
-// What another attachment finds committed: rows, distinct CNPJs, lowest and highest code.
-QStringList Committed(const OwnServer& server, const QString& database) {
+// What another attachment finds committed: whole numbers over the table's rows, by default
+// the rows, distinct CNPJs, lowest and highest code.
+QStringList Committed(
+    const OwnServer& server, const QString& database,
+    const QString& aggregates = "COUNT(*), COUNT(DISTINCT CNPJ_CAM), MIN(COD_CAM), MAX(COD_CAM)") {
   fb::Connection other;
   other.params = Sysdba(server, database);
-  fb::Query totals(other,
-                   "SELECT COUNT(*), COUNT(DISTINCT CNPJ_CAM), MIN(COD_CAM), MAX(COD_CAM) "
-                   "FROM GR_CONTRIB_CAMPANHA");
+  fb::Query totals(other, "SELECT " + aggregates + " FROM GR_CONTRIB_CAMPANHA");
   totals.open();
   QStringList values;
-  for (int column = 0; column < 4; ++column)
+  for (int column = 0; column < totals.statement().columnCount(); ++column)
     values << QString::number(totals.statement().integer(column));
   return values;
 }
@@ -161,18 +162,12 @@ TEST_F(ServerLoss, EachOfTwoWritersKeepsExactlyItsCommits) {
   EXPECT_LT(theirsKept, 20000);
 
   install.writeVoqIni(server.start());
-  fb::Connection reader;
-  reader.params = Sysdba(server, install.database);
-  fb::Query byLogin(reader,
-                    "SELECT COUNT(*), COUNT(DISTINCT COD_CAM), COUNT(DISTINCT CNPJ_CAM), "
-                    "SUM(IIF(LOGIN_INC_CAM = 'operador', 1, 0)), "
-                    "SUM(IIF(LOGIN_INC_CAM = 'estacao_2', 1, 0)) FROM GR_CONTRIB_CAMPANHA");
-  byLogin.open();
-  QStringList stored;
-  for (int column = 0; column < 5; ++column)
-    stored << QString::number(byLogin.statement().integer(column));
   const QString total = QString::number(2000 + theirsKept);
-  EXPECT_EQ(stored, (QStringList{total, total, total, "2000", QString::number(theirsKept)}));
+  EXPECT_EQ(Committed(server, install.database,
+                      "COUNT(*), COUNT(DISTINCT COD_CAM), COUNT(DISTINCT CNPJ_CAM), "
+                      "SUM(IIF(LOGIN_INC_CAM = 'operador', 1, 0)), "
+                      "SUM(IIF(LOGIN_INC_CAM = 'estacao_2', 1, 0))"),
+            (QStringList{total, total, total, "2000", QString::number(theirsKept)}));
 }
 
 TEST_F(ServerLoss, ASearchThatFindsTheServerGoneIsReportedAndTheNextOneAttachesAgain) {
