@@ -136,20 +136,16 @@ ways=(window line bulk isql)
 declare -A title=([window]="window (import_bench)" [line]="tavrel-import, line by line"
   [bulk]="tavrel-import --bulk" [isql]="isql-fb script, UPDATE OR INSERT")
 declare -A lan loopback
+through_the_lan() { import_once "$way" "$proxy_port"; }
+on_loopback() { import_once "$way" "$port"; }
 for way in "${ways[@]}"; do
-  far=() near=()
-  for turn in 1 2 3; do
-    say "${title[$way]}, $lines lines, turn $turn: through the LAN ($delay ms each way)"
-    far+=("$(import_once "$way" "$proxy_port")")
-    say "  ${far[-1]} s; on loopback"
-    near+=("$(import_once "$way" "$port")")
-    say "  ${near[-1]} s"
-  done
-  lan[$way]=$(median "${far[@]}")
-  loopback[$way]=$(median "${near[@]}")
+  medians=$(by_turns "${title[$way]}, $lines lines" "through the LAN ($delay ms each way)" \
+    through_the_lan "on loopback" on_loopback)
+  lan[$way]=${medians% *}
+  loopback[$way]=${medians#* }
 done
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
+machine_line
 echo "$lines lines, a LAN of $delay ms each way (a round trip of $(awk -v d="$delay" \
   'BEGIN { print 2 * d }') ms) against loopback."
 echo

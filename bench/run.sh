@@ -49,6 +49,7 @@ cmake --build "$BUILD" -j2 --target import_bench protocol_floor_bench listing_be
   fetch_floor_bench >/dev/null
 
 source "$HERE/private_server.sh" tavrel-bench
+source "$HERE/timing.sh"
 # Candidates carry their year in the file, parties get the window's year, which is this one.
 year=$(date +%Y)
 
@@ -195,7 +196,7 @@ for n in "${sizes[@]}"; do
   rm -f "$files"/*
 done
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
+machine_line
 echo "Files: 90% new CNPJs, 10% earlier lines again with a later date (rewritten by the import)."
 # Each work and N by its median run (by seconds), in the order first run.
 LC_ALL=C sort -t $'\t' -s -k1,1 -k2,2n -k3,3n "$results" | awk -F '\t' '

@@ -112,21 +112,17 @@ pairs=("line line" "bulk bulk" "line bulk")
 declare -A title=([line line]="two line-by-line runs" [bulk bulk]="two --bulk runs"
   [line bulk]="line by line beside --bulk")
 declare -A apart together
+one_after_the_other() { pair_once apart "$first" "$second"; }
+at_once() { pair_once together "$first" "$second"; }
 for pair in "${pairs[@]}"; do
   read -r first second <<<"$pair"
-  after=() both=()
-  for turn in 1 2 3; do
-    say "${title[$pair]}, $lines lines each, turn $turn: one after the other"
-    after+=("$(pair_once apart "$first" "$second")")
-    say "  ${after[-1]} s; at once"
-    both+=("$(pair_once together "$first" "$second")")
-    say "  ${both[-1]} s"
-  done
-  apart[$pair]=$(median "${after[@]}")
-  together[$pair]=$(median "${both[@]}")
+  medians=$(by_turns "${title[$pair]}, $lines lines each" "one after the other" \
+    one_after_the_other "at once" at_once)
+  apart[$pair]=${medians% *}
+  together[$pair]=${medians#* }
 done
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
+machine_line
 echo "Two files of $lines lines each (90% new CNPJs, none shared), Firebird $(<"$work/fb/version")" \
   "on loopback."
 echo

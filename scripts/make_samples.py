@@ -144,7 +144,7 @@ def later(line, days):
                 line.when + datetime.timedelta(days=days), line.acronym)
 
 
-def bulk_lines(year, count, branch):
+def bulk_lines(year, count, branch="0001"):
     """count lines: after every nine new contributors, one of the file's earlier ones again
     with a later date, each named again once, from about halfway back in the file."""
     repeats = count // 10
