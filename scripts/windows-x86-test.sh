@@ -75,12 +75,16 @@ export QT_QPA_FONTDIR='C:\windows\Fonts'
 
 # Under emulation a Wine process now and then never ends (seen here: 3 of about 35 starts, all
 # soon after a new prefix was made, when its background processes crash now and then), and the
-# next ones in the same Wine may wait as well. An executable still running after HANG_LIMIT seconds
-# (the slowest here takes 30) counts as such a start: Wine is restarted and it runs once more;
-# a second hang, like any failure, fails the run.
+# next ones in the same Wine may wait as well; or it loses its link to wineserver and dies
+# before its first test ("wine client error:154: write: Bad file descriptor", seen once in CI).
+# An executable still running after HANG_LIMIT seconds (the slowest here takes 30), or failed
+# with such an error, counts as such a start: Wine is restarted and it runs once more; a second
+# one, like any failure, fails the run.
 HANG_LIMIT=180
 failed=()
 timings=()
+output=$(mktemp)
+trap 'rm -f "$output"; undo' EXIT
 # A further executable is one more line, with the environment it needs (a client library, a
 # server's folder) as NAME=VALUE after it; Wine hands the environment on to Windows programs.
 run() { # executable in the build, then NAME=VALUE for its environment
@@ -90,9 +94,16 @@ run() { # executable in the build, then NAME=VALUE for its environment
     echo "== $executable" >&2
     status=0
     timeout -k 10 "$HANG_LIMIT" env "$@" \
-      bash "$ROOT/scripts/wine-run.sh" x86 "$BUILD/$executable" --gtest_brief=1 || status=$?
-    [[ $attempt -eq 1 && ($status -eq 124 || $status -eq 137) ]] || break
-    echo "windows-x86-test: $executable still running after $HANG_LIMIT s; restarting Wine" >&2
+      bash "$ROOT/scripts/wine-run.sh" x86 "$BUILD/$executable" --gtest_brief=1 \
+      2>&1 | tee "$output" >&2 || status=$?
+    [[ $attempt -eq 1 && $status -ne 0 ]] || break
+    if [[ $status -eq 124 || $status -eq 137 ]]; then
+      echo "windows-x86-test: $executable still running after $HANG_LIMIT s; restarting Wine" >&2
+    elif grep -q '^wine client error' "$output"; then
+      echo "windows-x86-test: $executable lost its wineserver; restarting Wine" >&2
+    else
+      break
+    fi
     wine_stop
     wine_start
   done
