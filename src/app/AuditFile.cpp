@@ -9,6 +9,10 @@
 #include "common/Clock.h"
 #include "data/UDM.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
@@ -68,6 +72,17 @@ QString EndText(const ImportResult& result, bool dryRun) {
   return {};
 }
 
+// Whether written text can be written over: not on a pipe, nor in a file opened for appending
+// (">>"), where every write lands at the end wherever the file was sought to.
+bool CanWriteOver(QIODevice& out) {
+  if (out.isSequential()) return false;
+#ifndef _WIN32
+  if (auto* file = qobject_cast<QFile*>(&out); file && file->handle() >= 0)
+    return (fcntl(file->handle(), F_GETFL) & O_APPEND) == 0;
+#endif
+  return true;
+}
+
 QString FileNameFor(const QDateTime& start, int attempt) {
   const QString stem = "importacao-" + start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   return attempt == 1 ? stem + ".csv" : stem + '-' + QString::number(attempt) + ".csv";
@@ -108,7 +123,7 @@ AuditFile::AuditFile(std::unique_ptr<QIODevice> out, const AuditHead& head,
   write(text);
   // Filled in at the end where the file can seek back to it; blank until then, so a run that
   // never ended shows none.
-  if (!out_->isSequential()) endFieldOffset_ = out_->pos();
+  if (CanWriteOver(*out_)) endFieldOffset_ = out_->pos();
   write(QString(kTimeFormat.size(), u' ') + kNewline + kNewline);
   write(Row({"Linha", "CNPJ", "Nome", "Resultado", "Código", "Data substituída", "Explicação"}));
 }

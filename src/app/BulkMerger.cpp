@@ -1,8 +1,10 @@
 #include "app/BulkMerger.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "common/Conversions.h"
+#include "common/Dialogs.h"
 #include "common/TrataErros.h"
 #include "common/Win1252.h"
 #include "data/ContributorFields.h"
@@ -73,7 +75,10 @@ QByteArray WithoutTrailingBlanks(QByteArray text) {
 BulkMerger::BulkMerger(Tdm& module, const ImportRequest& request, Done done)
     : module_(module),
       request_(request),
-      done_(std::move(done)),
+      done_([this, done = std::move(done)](const LineRecord& line) {
+        lastDone_ = line.number;
+        done(line);
+      }),
       fields_(ContributorFields(false)),
       takenCode_(module.Conexao) {}
 
@@ -99,6 +104,24 @@ void BulkMerger::merge(qint64 number, const std::optional<LineValues>& line) {
 
 void BulkMerger::flush() {
   if (queue_.empty()) return;
+  try {
+    flushQueue();
+  } catch (const std::exception& e) {
+    // Whatever ended the run (a value, a lost server, a code never free), it came on the first
+    // line not yet done; the held lines after it count as never read, as in a run line by line.
+    const auto failed = std::find_if(queue_.begin(), queue_.end(), [&](const Queued& queued) {
+      return queued.number > lastDone_;
+    });
+    if (failed != queue_.end()) recordFailure(*failed, e);
+    queue_.clear();
+    queuedLines_ = 0;
+    throw;
+  }
+  queue_.clear();
+  queuedLines_ = 0;
+}
+
+void BulkMerger::flushQueue() {
   lookUp();
   std::vector<Decision> block;
   Undo undo{{}, nextCode_};
@@ -107,10 +130,9 @@ void BulkMerger::flush() {
     std::optional<Decision> decision;
     try {
       decision = decide(queued);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
       // The lines before it count as done, and are undone with it when the run rolls back.
       for (const Decision& before : block) done_(before.record);
-      recordFailure(queued, e);
       throw;
     }
     apply(*decision, &undo);
@@ -124,8 +146,6 @@ void BulkMerger::flush() {
     }
   }
   sendBlock(block, undo);
-  queue_.clear();
-  queuedLines_ = 0;
 }
 
 void BulkMerger::commit() {
@@ -224,34 +244,53 @@ void BulkMerger::sendBlock(std::vector<Decision>& decisions, Undo& undo) {
   std::vector<const Write*> writes;
   for (const Decision& decision : decisions)
     if (decision.write) writes.push_back(&*decision.write);
-  if (!writes.empty()) {
-    try {
-      fb::Statement& block = module_.Conexao.prepared(BlockSql(int(writes.size())));
-      int place = 0;
-      block.setBytes(place++, login_);
-      for (const Write* write : writes) {
-        block.setInteger(place++, write->insert ? 1 : 0);
-        block.setInteger(place++, write->code);
-        block.setBytes(place++, write->tipo);
-        block.setBytes(place++, write->cnpj);
-        block.setBytes(place++, write->nome);
-        block.setInteger(place++, write->ano);
-        block.setBytes(place++, write->natjur);
-        block.setBytes(place++, write->cnae);
-        block.setTimestamp(place++, write->date);
-      }
-      block.execute(module_.Conexao.explicitTransaction());
-    } catch (const std::exception&) {
-      // A lost server ends the run; anything else is a row the database refused.
-      module_.Conexao.checkReachable();
-      for (auto it = undo.known.rbegin(); it != undo.known.rend(); ++it)
-        known_.insert(it->first, it->second);
-      nextCode_ = undo.nextCode;
-      sendOneByOne(decisions);
-      return;
-    }
+  if (!writes.empty() && !sentInOne(writes)) {
+    for (auto it = undo.known.rbegin(); it != undo.known.rend(); ++it)
+      known_.insert(it->first, it->second);
+    nextCode_ = undo.nextCode;
+    sendOneByOne(decisions);
+    return;
   }
   for (const Decision& decision : decisions) stored(decision);
+}
+
+bool BulkMerger::sentInOne(const std::vector<const Write*>& writes) {
+  if (!blocksTaken_) return false;
+  fb::Statement* block = nullptr;
+  try {
+    block = &module_.Conexao.prepared(BlockSql(int(writes.size())));
+  } catch (const std::exception& e) {
+    // A lost server ends the run. A server that cannot take the block (none before Firebird
+    // 2.0, or lower limits) would refuse every one alike: the rest goes one row at a time.
+    module_.Conexao.checkReachable();
+    blocksTaken_ = false;
+    dialogs::ShowWarning(
+        "O servidor não aceitou gravar as linhas em bloco; a importação segue uma linha de cada "
+        "vez.\r" +
+        QString::fromUtf8(e.what()));
+    return false;
+  }
+  try {
+    int place = 0;
+    block->setBytes(place++, login_);
+    for (const Write* write : writes) {
+      block->setInteger(place++, write->insert ? 1 : 0);
+      block->setInteger(place++, write->code);
+      block->setBytes(place++, write->tipo);
+      block->setBytes(place++, write->cnpj);
+      block->setBytes(place++, write->nome);
+      block->setInteger(place++, write->ano);
+      block->setBytes(place++, write->natjur);
+      block->setBytes(place++, write->cnae);
+      block->setTimestamp(place++, write->date);
+    }
+    block->execute(module_.Conexao.explicitTransaction());
+    return true;
+  } catch (const std::exception&) {
+    // A lost server ends the run; anything else is a row the database refused.
+    module_.Conexao.checkReachable();
+    return false;
+  }
 }
 
 void BulkMerger::stored(const Decision& decision) {
@@ -262,7 +301,7 @@ void BulkMerger::stored(const Decision& decision) {
 void BulkMerger::sendOneByOne(const std::vector<Decision>& refused) {
   for (const Decision& earlier : refused) {
     // Decided again: an earlier line's row may be the one refused.
-    Decision decision = decideAgain(*earlier.queued);
+    Decision decision = decide(*earlier.queued);
     if (decision.write) {
       if (const std::optional<QString> refusal = sendWithFreeCode(decision)) {
         decision.record.fate = LineFate::Refused;
@@ -277,15 +316,6 @@ void BulkMerger::sendOneByOne(const std::vector<Decision>& refused) {
   }
 }
 
-BulkMerger::Decision BulkMerger::decideAgain(const Queued& queued) {
-  try {
-    return decide(queued);
-  } catch (const std::exception& e) {
-    recordFailure(queued, e);
-    throw;
-  }
-}
-
 std::optional<QString> BulkMerger::sendWithFreeCode(Decision& decision) {
   for (int tries = 1;; ++tries) {
     try {
@@ -296,13 +326,10 @@ std::optional<QString> BulkMerger::sendWithFreeCode(Decision& decision) {
       module_.Conexao.checkReachable();
       if (!decision.write->insert || !takenCode_.caused(e)) return QString::fromUtf8(e.what());
     }
-    if (tries == TakenCode::kTries) {
-      const AppError error = TakenCode::givenUp(decision.record.CNPJ, decision.write->code);
-      recordFailure(*decision.queued, error);
-      throw error;
-    }
+    if (tries == TakenCode::kTries)
+      throw TakenCode::givenUp(decision.record.CNPJ, decision.write->code);
     nextCode_ = module_.NextCode();
-    decision = decideAgain(*decision.queued);
+    decision = decide(*decision.queued);
   }
 }
 

@@ -69,6 +69,8 @@ class BulkMerger : public LineMerger {
     qint32 nextCode;
   };
 
+  // flush() but for recording the line whose handling failed.
+  void flushQueue();
   QByteArray fitted(int column, const QString& text) const;
   QByteArray keyOf(const LineValues& line) const;
   void lookUp();
@@ -77,11 +79,11 @@ class BulkMerger : public LineMerger {
   void apply(const Decision& decision, Undo* undo);
   // Sends the writes of the decisions in one block; the decisions are done once it is taken.
   void sendBlock(std::vector<Decision>& decisions, Undo& undo);
+  // False when the database refused the block, or cannot take blocks at all.
+  bool sentInOne(const std::vector<const Write*>& writes);
   // The decision's line is stored: done, and its row the run's own to rewrite.
   void stored(const Decision& decision);
   void sendOneByOne(const std::vector<Decision>& refused);
-  // decide(), recording the line as failed before its error is thrown on.
-  Decision decideAgain(const Queued& queued);
   // Sends the decision's write; an insert whose code another writer took meanwhile is decided
   // again under the next free code. The database's explanation when it refused the write.
   std::optional<QString> sendWithFreeCode(Decision& decision);
@@ -101,5 +103,7 @@ class BulkMerger : public LineMerger {
   // The codes of the rows the run has written, which it may rewrite whatever their year.
   QSet<qint32> written_;
   std::vector<Queued> queue_;
-  int queuedLines_ = 0;  // contributor lines in the queue
+  int queuedLines_ = 0;      // contributor lines in the queue
+  qint64 lastDone_ = 0;      // the number of the last line done
+  bool blocksTaken_ = true;  // until a block cannot even be prepared
 };

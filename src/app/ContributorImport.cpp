@@ -39,7 +39,10 @@ void RollBackRun(Tdm& module) {
 ImportResult ImportContributors(Tdm& module, const ImportRequest& request, ImportProgress& progress,
                                 ImportJournal& journal) {
   ImportResult result;
+  // The line the run's error came on, which ends what was read.
+  qint64 failedLine = 0;
   const auto done = [&](const LineRecord& line) {
+    if (line.fate == LineFate::Failed) failedLine = line.number;
     if (line.fate == LineFate::Inserted) ++result.imported;
     if (line.fate == LineFate::Rewritten) ++result.rewritten;
     if (line.fate != LineFate::NotContributor && line.fate != LineFate::Failed)
@@ -89,8 +92,17 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     LineReader file(request.path);
     while (const std::optional<QByteArray> Linha = file.readLine()) {
       progress.lineRead(*Linha);
-      const std::optional<LineValues> line =
-          readImportLine(*Linha, request.layout, module.VOQ_Exercicio);
+      std::optional<LineValues> line;
+      try {
+        line = readImportLine(*Linha, request.layout, module.VOQ_Exercicio);
+      } catch (const std::exception& e) {
+        // The lines before it are done first, so that the failure is recorded in its place.
+        merger->flush();
+        done({.number = linesGiven + 1,
+              .fate = LineFate::Failed,
+              .explanation = QString::fromUtf8(e.what())});
+        throw;
+      }
       if (line) ++ncommit;
       merger->merge(++linesGiven, line);
       if (ncommit == kLinesPerCommit && !request.dryRun) {
@@ -126,6 +138,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     if (module.Conexao.holdsTransaction()) RollBackRun(module);
     return end(ImportOutcome::Cancelled);
   } catch (const std::exception& e) {
+    if (failedLine > 0) result.linesRead = failedLine;
     // A row left half filled must never reach the table with a later apply.
     module.cdsCAM.cancel();
     result.error = QString::fromUtf8(e.what());

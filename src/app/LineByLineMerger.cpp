@@ -26,9 +26,12 @@ void LineByLineMerger::merge(qint64 number, const std::optional<LineValues>& lin
     try {
       mergeLine(*line, record);
     } catch (const std::exception& e) {
-      record.fate = LineFate::Failed;
-      record.explanation = QString::fromUtf8(e.what());
-      done_(record);
+      // No row came of it: nor the code nor the date the line was working with.
+      done_({.number = number,
+             .fate = LineFate::Failed,
+             .CNPJ = line->CNPJ,
+             .Nome = line->Nome,
+             .explanation = QString::fromUtf8(e.what())});
       throw;
     }
   }

@@ -9,7 +9,9 @@ std::optional<QString> OptionValue(const QStringList& arguments, qsizetype& i,
                                    const QString& name) {
   const QString& argument = arguments[i];
   if (argument == name) {
-    if (i + 1 >= arguments.size()) throw UsageError{"falta o valor de " + name};
+    // "--login --bulk" forgot the login; taking "--bulk" for it would stamp it on every row.
+    if (i + 1 >= arguments.size() || arguments[i + 1].startsWith("--"))
+      throw UsageError{"falta o valor de " + name};
     return arguments[++i];
   }
   if (argument.startsWith(name + '=')) return argument.mid(name.size() + 1);

@@ -145,6 +145,12 @@ int main(int argc, char* argv[]) {
   if (QFile file(command.file); !file.open(QIODevice::ReadOnly))
     return UsageFailure("arquivo ilegível: " + command.file + " (" + file.errorString() + ")");
 
+  // Written afresh, the audit file would replace the lines before they are read.
+  if (command.audit == AuditTarget::Path && QFileInfo(command.auditPath).canonicalFilePath() ==
+                                                QFileInfo(command.file).canonicalFilePath())
+    return UsageFailure("o arquivo de auditoria não pode ser o próprio arquivo a importar: " +
+                        command.auditPath);
+
   ConsolePanel panel(stderr, command.quiet);
   dialogs::install(&panel);
   Tdm module;

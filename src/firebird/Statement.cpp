@@ -165,9 +165,15 @@ void Statement::setInteger(int index, qint64 value) {
   setParam(index, value);
 }
 void Statement::setText(int index, const QString& text) {
-  setParam(index, win1252::encode(text));
+  setBytes(index, win1252::encode(text));
 }
 void Statement::setBytes(int index, const QByteArray& windows1252) {
+  // Longer text has no place in a message; sent, it would arrive cut.
+  if (windows1252.size() > qsizetype(kMaxText))
+    throw Error(QStringLiteral("Parameter %1 holds %2 bytes of text; at most %3 can be sent")
+                    .arg(index)
+                    .arg(windows1252.size())
+                    .arg(kMaxText));
   setParam(index, windows1252);
 }
 void Statement::setTimestamp(int index, const QDateTime& value) {

@@ -4,6 +4,10 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
 #include "common/Clock.h"
 
 namespace {
@@ -80,6 +84,42 @@ TEST_F(Audit, OpensInASpreadsheetWithItsHeadAndTheEndTimeFilledIn) {
   EXPECT_EQ(footer("Situação"), "importado");
   EXPECT_TRUE(failures.isEmpty());
 }
+
+#ifndef _WIN32
+// "--log - >> auditoria.csv": each run's audit after the last, its end time at the end only, as
+// on a pipe, with nothing written out of place.
+TEST(AuditAppended, EndsAfterWhatTheFileHeldWithNothingAfterItsCounts) {
+  SetNow(kEnd);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("auditoria.csv");
+  {
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("before\r\n");
+  }
+  const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  {
+    auto file = std::make_unique<QFile>();
+    ASSERT_TRUE(file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    AuditFile audit(std::move(file), Head(),
+                    [](const QString& reason) { ADD_FAILURE() << reason.toStdString(); });
+    audit.record(Line(1, LineFate::Inserted, 7));
+    audit.committed();
+    audit.ended({.outcome = ImportOutcome::Imported, .lines = 1, .linesRead = 1, .imported = 1});
+  }
+  SetNow(std::nullopt);
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(written.readAll()).split("\r\n");
+  EXPECT_EQ(lines.front(), "before");
+  EXPECT_TRUE(lines.contains("Término;" + QString(19, ' '))) << "the head's end time stays blank";
+  EXPECT_TRUE(lines.contains("Término;05/03/2024 09:30:00"));
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[lines.size() - 2], "Não são linhas de contribuinte;0");
+  EXPECT_EQ(lines.back(), "");
+}
+#endif
 
 TEST_F(Audit, EveryLineGetsARowInOrderWithItsOutcome) {
   {

@@ -65,6 +65,9 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
       {{"--login=a", "--year= 2018", "f.txt"}, "exercício inválido"},
       {{"--login=a", "--log=", "f.txt"}, "--log sem caminho"},
       {{"--login=a", "f.txt", "--login"}, "falta o valor de --login"},
+      {{"--login", "--bulk", "f.txt"}, "falta o valor de --login"},
+      {{"--login=a", "--year", "--dry-run", "f.txt"}, "falta o valor de --year"},
+      {{"--login=a", "--log", "--quiet", "f.txt"}, "falta o valor de --log"},
       {{"--login=a", "--fast", "f.txt"}, "opção desconhecida: --fast"},
   };
   for (const auto& c : cases) {

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <thread>
 
+#include "AuditCsv.h"
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
+#include "DelimitedLines.h"
 #include "NumberedCandidates.h"
 #include "OtherWriter.h"
 #include "QtPrinters.h"
@@ -121,6 +123,86 @@ TEST(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
   EXPECT_EQ(bulk.values("SELECT COUNT(*) FROM GR_CONTRIB_CAMPANHA "
                         "WHERE DTA_ALT_CAM IS NOT NULL AND LOGIN_ALT_CAM = 'ana'"),
             QStringList{"3"});
+}
+
+// A file whose line 2500 of 3000 ends the run, and what the error says of it.
+struct Ending {
+  const char* name;
+  const char* fileName;
+  QByteArray bytes;
+  const char* says;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ending& ending) {
+  return out << ending.name;
+}
+
+QByteArray CsvWithAShortLine() {
+  QStringList lines;
+  for (int n = 1; n <= 3000; ++n)
+    lines << (n == 2500 ? QString("CANDIDATO;12")
+                        : CandidateCsvLine(NumberedCnpj(n), NumberedName(n), "26/09/2018 14:30"));
+  return CsvFile(lines);
+}
+
+QByteArray TxtWithABadDate() {
+  QByteArray bytes;
+  for (int n = 1; n <= 3000; ++n) {
+    bytes += n == 2500 ? FixedColumnLine("02", NumberedCnpj(n), CandidateNameField("2019", "RUIM"),
+                                         "4090", "8411600", "321320181430")
+                       : NumberedCandidate(n);
+    bytes += '\n';
+  }
+  return bytes;
+}
+
+class EndedAtALine : public ::testing::TestWithParam<Ending> {};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndedAtALine,
+                         ::testing::Values(Ending{"ShortCsvLine", "curta.csv", CsvWithAShortLine(),
+                                                  "List index out of bounds (2)"},
+                                           Ending{"BadDate", "data.txt", TxtWithABadDate(),
+                                                  "is not a valid date"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Both ways record every line read once, alike but for the blocks the lines reached the table
+// in: the line at fault last, named by the error, and the lines after it never read.
+TEST_P(EndedAtALine, BothWaysRecordEveryLineReadOnceAndNameTheLineAtFault) {
+  const Ending& ending = GetParam();
+  InstalledCommand lineByLine, bulk;
+  CampaignFiles files;
+  const QString path = files.write(ending.fileName, ending.bytes);
+  const QString lineAudit = files.write("linha.csv", "");
+  const QString bulkAudit = files.write("bloco.csv", "");
+  const CommandResult byLine =
+      lineByLine.run({"--login=ana", "--year=2019", "--log=" + lineAudit, path});
+  const CommandResult inBlocks =
+      bulk.run({"--bulk", "--login=ana", "--year=2019", "--log=" + bulkAudit, path});
+
+  for (const CommandResult* result : {&byLine, &inBlocks}) {
+    EXPECT_EQ(result->status, 1) << result->err.toStdString();
+    EXPECT_TRUE(result->err.contains("linha 2500: Erro ao importar")) << result->err.toStdString();
+    EXPECT_TRUE(result->err.contains(ending.says)) << result->err.toStdString();
+    EXPECT_TRUE(result->err.contains("ficaram gravadas as 2000 primeiras linhas lidas"))
+        << result->err.toStdString();
+  }
+  const QList<QStringList> rows = AuditRows(lineAudit);
+  ASSERT_EQ(rows.size(), 2500);
+  for (qsizetype i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0], QString::number(i + 1));
+  EXPECT_EQ(rows[1999][3], "inserida");
+  EXPECT_EQ(rows[2000][3], "desfeita");
+  EXPECT_EQ(rows[2499][3], "desfeita");
+  EXPECT_TRUE(rows[2499][6].startsWith("erro que parou a importação: "))
+      << rows[2499][6].toStdString();
+  const QList<QStringList> bulkRows = AuditRows(bulkAudit);
+  ASSERT_EQ(bulkRows.size(), rows.size());
+  for (qsizetype i = 0; i < rows.size(); ++i) ASSERT_EQ(bulkRows[i], rows[i]);
+  for (const QString& audit : {lineAudit, bulkAudit}) {
+    EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), "2500");
+    EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), "500");
+  }
+  EXPECT_EQ(bulk.rows(kCompared), lineByLine.rows(kCompared));
+  EXPECT_EQ(bulk.rowCount(), 2000);
 }
 
 // Another workstation while a run goes on, in bulk or line by line: its reads never wait, and

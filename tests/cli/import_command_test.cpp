@@ -1,6 +1,8 @@
 // The real command-line program against the private server: its exit statuses, its audit file,
 // the dry run, a failed run and a stop, each way of importing alike.
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <chrono>
@@ -50,6 +52,9 @@ TEST_F(CommandLine, UsageAndInputErrorsEndWithStatusTwoAndTouchNothing) {
       {{"--login=ana", "--year=19", good}, "exercício inválido"},
       {{"--login=ana", "--log=" + blocker + "/auditoria.csv", good},
        "o arquivo de auditoria não pode ser gravado"},
+      {{"--login=ana", "--log=" + good, good}, "não pode ser o próprio arquivo a importar"},
+      {{"--login=ana", "--log=" + QFileInfo(good).absolutePath() + "/./bons.txt", good},
+       "não pode ser o próprio arquivo a importar"},
   };
   for (const auto& c : cases) {
     const CommandResult result = command.run(c.arguments);
@@ -59,6 +64,9 @@ TEST_F(CommandLine, UsageAndInputErrorsEndWithStatusTwoAndTouchNothing) {
   }
   EXPECT_EQ(command.rowCount(), 0);
   EXPECT_EQ(LogsFolder(command), QStringList());
+  QFile campaign(good);
+  ASSERT_TRUE(campaign.open(QIODevice::ReadOnly));
+  EXPECT_EQ(campaign.readAll(), NumberedCandidates(1, 3));
 }
 
 TEST_F(CommandLine, ADatabaseThatCannotBeReachedEndsWithStatusThree) {
@@ -286,6 +294,8 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
   EXPECT_EQ(rows[stayed - 1][3], "inserida");
   EXPECT_EQ(rows[stayed][3], "desfeita");
   EXPECT_EQ(rows.back()[3], "desfeita");
+  EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), QString::number(rows.size()));
+  EXPECT_EQ(rows.back()[0], QString::number(rows.size()));
   EXPECT_EQ(AuditFooter(audit, "Situação"), "interrompido");
 }
 

@@ -203,6 +203,25 @@ TEST_F(FirebirdLayer, EachPlaceTakesAnyKindOfValueAndTheServerConvertsIt) {
                          "4", "123456", "<null>", "<null>"}));
 }
 
+TEST_F(FirebirdLayer, TextIsSentWholeOrRefusedNeverCut) {
+  fb::Transaction t(*attachment);
+  fb::Statement length(*attachment, t,
+                       "SELECT OCTET_LENGTH(CAST(? AS VARCHAR(32765) CHARACTER SET WIN1252)) "
+                       "FROM RDB$DATABASE");
+  length.setBytes(0, QByteArray(32765, 'a'));
+  ASSERT_TRUE(length.executeSingleton(t));
+  EXPECT_EQ(length.integer(0), 32765);
+  // A length past 16 bits would arrive as what is left over; one past 15, as a negative one.
+  for (const qsizetype size : {32766, 32768, 65536 + 5}) {
+    try {
+      length.setBytes(0, QByteArray(size, 'a'));
+      ADD_FAILURE() << size << " bytes were taken";
+    } catch (const fb::Error& e) {
+      EXPECT_TRUE(e.message().contains("at most 32765")) << e.message().toStdString();
+    }
+  }
+}
+
 TEST_F(FirebirdLayer, SingletonSelectReadsItsRowOrTellsThereIsNone) {
   run("INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM) VALUES (7, '12345678000190')");
   fb::Transaction t(*attachment);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <thread>
 
+#include "AuditCsv.h"
 #include "CampaignLines.h"
 #include "CommandLineStation.h"
 #include "Installation.h"
@@ -449,6 +450,47 @@ TEST_P(WriteLoss, EndsTheRunWithItsCommitsKeptAndTheSameFileImportsAgainWhole) {
   EXPECT_FALSE(module.Conexao.holdsTransaction());
   EXPECT_EQ(CodesAndCnpjs(server, install.database), Numbered(1, newRows));
   EXPECT_EQ(RowsWithLaterDates(server, install.database), rewrites);
+}
+
+// The command line in blocks, the server dying inside the insert of line 1200: every line read
+// has one row in the audit, the lines of the block the loss met included, the last the line the
+// error is told on.
+TEST(BulkLoss, RecordsEveryLineReadAndNamesTheLineTheLossCameOn) {
+  if (TestServer::serverVersion() < QVersionNumber(2, 5))
+    GTEST_SKIP() << "Firebird " << TestServer::serverVersion().toString().toStdString()
+                 << " has no autonomous transactions, which mark the write the server dies in";
+  OwnServer server;
+  Installation install("SYSDBA", server.port);
+  server.createDatabase(install.database);
+  WriteHold hold(server, install.database);
+  hold.arm("INSERT", NumberedCnpj(1200));
+  QTemporaryDir files;
+  const QString path = files.filePath("campanha.txt"), audit = files.filePath("auditoria.csv");
+  WriteFile(path, NumberedCandidates(1, 3000));
+
+  const CommandLineStation station(install, TAVREL_IMPORT_EXE);
+  const CommandResult result = FinishCommand(
+      *station.start({"--bulk", "--login=operador", "--year=2019", "--log=" + audit, path}));
+  EXPECT_TRUE(hold.killedInside());
+
+  EXPECT_EQ(result.status, 1) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("ficaram gravadas as 1000 primeiras linhas lidas"))
+      << result.err.toStdString();
+  const QList<QStringList> rows = AuditRows(audit);
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), QString::number(rows.size()));
+  for (qsizetype i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0], QString::number(i + 1));
+  // The block that met the loss holds line 1200; the run read no further.
+  EXPECT_GT(rows.size(), 1000);
+  EXPECT_LE(rows.size(), 1200);
+  EXPECT_EQ(rows.back()[3], "desfeita");
+  EXPECT_TRUE(rows.back()[6].startsWith("erro que parou a importação: "))
+      << rows.back()[6].toStdString();
+  EXPECT_TRUE(result.err.contains("linha " + rows.back()[0] + ": Erro ao importar"))
+      << result.err.toStdString();
+  EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), QString::number(rows.size() - 1000));
+  install.writeVoqIni(server.start());
+  EXPECT_EQ(CodesAndCnpjs(server, install.database), Numbered(1, 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(InsideEachWrite, WriteLoss,
