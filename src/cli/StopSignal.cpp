@@ -16,12 +16,14 @@ std::atomic<bool> done{false};
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (stop.exchange(true)) return FALSE;  // a second one: the default, which ends the program
+  const bool again = stop.exchange(true);
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-    // Windows ends the program when this returns: give the run the time to roll back.
+    // Windows ends the program when this returns, however many stops came before: give the run
+    // the time to roll back and write its audit.
     for (int waited = 0; !done && waited < 4500; waited += 50) Sleep(50);
+    return TRUE;
   }
-  return TRUE;
+  return again ? FALSE : TRUE;  // a second Ctrl+C: the default, which ends the program
 }
 #else
 void OnSignal(int signal) {

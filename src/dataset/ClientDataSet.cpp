@@ -133,7 +133,13 @@ bool ClientDataSet::locate(const QString& keyField, qint32 key) {
     throw AppError(QStringLiteral("Field '%1' is not an integer field").arg(field(index).name));
   }
   if (!keys_ || keys_->field() != index) keys_.emplace(rows_, index, order_);
-  const std::optional<RowId> row = keys_->find(key);
+  // A row whose insert is still pending was refused: the table holds no such row, and its key
+  // may since have been given to one it does hold.
+  const std::optional<RowId> row = keys_->find(key, [this](RowId candidate) {
+    return std::none_of(log_.begin(), log_.end(), [candidate](const PendingChange& change) {
+      return change.row == candidate && change.kind == ChangeKind::Insert;
+    });
+  });
   if (!row) return false;
   eof_ = false;
   moveToPosition(positions_[*row]);

@@ -78,6 +78,7 @@ class ClientDataSet : public QObject {
   void next();  // at the last row it stays there and sets eof()
   bool eof() const { return eof_; }
   // Makes the earliest row whose keyField equals key current; false, and no move, when none.
+  // A row whose insert is still pending is passed over: the table holds no such row.
   bool locate(const QString& keyField, qint32 key);
 
   // The current row, or the started one while inserting or editing.

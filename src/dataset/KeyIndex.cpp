@@ -31,10 +31,3 @@ void KeyIndex::remove(const FieldValue& key, RowId row) {
   const auto found = std::lower_bound(entries_.begin(), entries_.end(), entry);
   if (found != entries_.end() && *found == entry) entries_.erase(found);
 }
-
-std::optional<RowId> KeyIndex::find(qint32 key) const {
-  // Entries of one key stand in row order, so the first is the earliest row.
-  const auto found = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, 0});
-  if (found == entries_.end() || found->key != key) return std::nullopt;
-  return found->row;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <optional>
 #include <vector>
@@ -7,8 +8,7 @@
 #include "dataset/RowStore.h"
 
 // Finds rows by the value of one integer field without scanning them, in 8 bytes a row. Keys
-// need not be unique: a refused insert may leave two rows with one key; the earliest row is the
-// one found.
+// need not be unique: a refused insert may leave two rows with one key.
 class KeyIndex {
  public:
   KeyIndex(const RowStore& rows, int field, const std::vector<RowId>& liveRows);
@@ -16,7 +16,15 @@ class KeyIndex {
   int field() const { return field_; }
   void add(const FieldValue& key, RowId row);
   void remove(const FieldValue& key, RowId row);
-  std::optional<RowId> find(qint32 key) const;
+  // The earliest row with key that accepted(row) takes.
+  template <class Accept>
+  std::optional<RowId> find(qint32 key, Accept accepted) const {
+    // Entries of one key stand in row order.
+    for (auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, 0});
+         it != entries_.end() && it->key == key; ++it)
+      if (accepted(it->row)) return it->row;
+    return std::nullopt;
+  }
 
  private:
   struct Entry {

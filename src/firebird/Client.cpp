@@ -80,7 +80,8 @@ ClientFunctions resolveAll(QLibrary& library) {
   resolve(library, "isc_dsql_fetch", f.fetch);
   resolve(library, "isc_dsql_free_statement", f.freeStatement);
   resolve(library, "isc_dsql_sql_info", f.sqlInfo);
-  resolve(library, "fb_interpret", f.interpret);
+  f.interpret = reinterpret_cast<decltype(f.interpret)>(library.resolve("fb_interpret"));
+  if (f.interpret == nullptr) resolve(library, "isc_interprete", f.interprete);
   return f;
 }
 
@@ -109,9 +110,13 @@ QString Client::formatStatus(const ISC_STATUS* status) const {
   errors.push_back(isc_arg_end);
 
   QByteArray text;
+  // Larger than any one message, which isc_interprete needs.
   char line[1024];
   const ISC_STATUS* next = errors.data();
-  while (api_.interpret(line, sizeof line, &next) > 0) {
+  const auto nextMessage = [&] {
+    return api_.interpret ? api_.interpret(line, sizeof line, &next) : api_.interprete(line, &next);
+  };
+  while (nextMessage() > 0) {
     if (!text.isEmpty()) text += "\n-";
     text += line;
   }

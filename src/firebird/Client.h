@@ -25,7 +25,10 @@ struct ClientFunctions {
   decltype(&isc_dsql_fetch) fetch;
   decltype(&isc_dsql_free_statement) freeStatement;
   decltype(&isc_dsql_sql_info) sqlInfo;
+  // fb_interpret where the client has it (from Firebird 2.0); else the older isc_interprete,
+  // which takes no buffer size.
   decltype(&fb_interpret) interpret;
+  ISC_LONG(ISC_EXPORT* interprete)(ISC_SCHAR*, const ISC_STATUS**);
 };
 
 // One client library, loaded once and never unloaded: every client from Firebird 1.5 to 5,

@@ -182,6 +182,34 @@ TEST_P(EachWay, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
   EXPECT_EQ(AuditFooter(audit, "Recusados pelo banco"), "0");
 }
 
+// A line the database refuses for its values leaves its code free, and the next new line takes
+// it: a later line rewriting that row rewrites it, never the refused line's change.
+TEST_P(EachWay, ALineRefusedForItsValuesNeverTakesTheRewriteOfTheRowUnderItsCode) {
+  TestServer::isql(command.install.database,
+                   QString("ALTER TABLE GR_CONTRIB_CAMPANHA ADD CONSTRAINT CK_NOT_THE_FIRST "
+                           "CHECK (CNPJ_CAM <> '%1');\nCOMMIT;\n")
+                       .arg(NumberedCnpj(1)));
+  const QByteArray later =
+      FixedColumnLine("02", NumberedCnpj(2), CandidateNameField("2019", "DEPOIS"), "4090",
+                      "8411600", "270920181430");
+  const QString audit = files.write("auditoria.csv", "");
+  const CommandResult result =
+      import({"--login=ana", "--year=2019", "--log=" + audit,
+              files.write("tres.txt", NumberedCandidates(1, 2) + later + "\n")});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_TRUE(
+      result.err.contains("(1 Importados e 1 Alterados) de 3 linhas; 0 mantidas, 1 "
+                          "recusadas pelo banco."))
+      << result.err.toStdString();
+  EXPECT_EQ(command.rows("COD_CAM, CNPJ_CAM, NOME_CAM, DATACNPJ_CAM"),
+            (QStringList{"1", NumberedCnpj(2), "DEPOIS", "2018-09-27 14:30:00.0000"}));
+  const QList<QStringList> rows = AuditRows(audit);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0][3], "recusada pelo banco");
+  EXPECT_EQ(rows[1].mid(3, 2), (QStringList{"inserida", "1"}));
+  EXPECT_EQ(rows[2].mid(3, 2), (QStringList{"reescrita", "1"}));
+}
+
 // Another workstation has written to the table and not yet committed: the run says it waits
 // for its turn, and stores its lines after the other's row once it is committed.
 TEST_P(EachWay, WaitsForAnotherWritersCommitAndSaysSo) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLibrary>
+
 #include "TestServer.h"
 #include "firebird/Error.h"
 #include "firebird/Query.h"
@@ -84,6 +86,38 @@ TEST_F(FirebirdLayer, FailuresCarryTheLibrarysOwnText) {
                              : "\"GR_CONTRIB_CAMPANHA\".\"COD_CAM\"";
   EXPECT_TRUE(missing.contains("validation error for column " + column)) << missing.toStdString();
 }
+
+#ifdef FIREBIRD15_CLIENT
+// A client of Firebird 1.5 has no fb_interpret: the program loads it, works through it, and
+// tells a failure in the same words through the older call.
+TEST_F(FirebirdLayer, AClientWithoutFbInterpretServesAndTellsFailuresAlike) {
+  ASSERT_EQ(QLibrary(FIREBIRD15_CLIENT).resolve("fb_interpret"), nullptr);
+  qputenv("TAVREL_REAL_CLIENT", TestServer::clientLibrary().toLocal8Bit());
+  fb::AttachParams params = paramsFor(path);
+  params.libraryPath = FIREBIRD15_CLIENT;
+  fb::Attachment older(params);
+  const auto errorThrough = [](fb::Attachment& attachment, const QString& sql) {
+    fb::Transaction t(attachment);
+    try {
+      fb::Statement(attachment, t, sql).execute(t);
+    } catch (const fb::Error& e) {
+      return e.message();
+    }
+    return QString("(no error)");
+  };
+  run("INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM) VALUES (1)");
+  for (const QString sql : {"INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM) VALUES (1)",
+                            "SELECT NO_SUCH_COLUMN FROM RDB$DATABASE"}) {
+    const QString text = errorThrough(older, sql);
+    EXPECT_EQ(text, errorThrough(*attachment, sql));
+    EXPECT_TRUE(text.contains('\n')) << "every message of the status, each on a line";
+  }
+  fb::Transaction t(older);
+  fb::Statement count(older, t, "SELECT COUNT(*) FROM GR_CONTRIB_CAMPANHA");
+  ASSERT_TRUE(count.executeSingleton(t));
+  EXPECT_EQ(count.integer(0), 1);
+}
+#endif
 
 // Firebird 4 and later have the server's clock with a time zone and wide sums as INT128; the
 // program reads both as Firebird 3 gives them, whichever client library it loads.

@@ -203,7 +203,9 @@ TEST_F(ClientDataSetTest, LogsInsertsAndRewritesWithTheFetchedValues) {
   set.setText("CNPJ_CAM", "41");
   set.post();
 
-  set.locate("COD_CAM", 5);
+  // Not found by locate while its insert is pending.
+  for (set.first(); set.value("COD_CAM") != FieldValue(qint32(5)); set.next()) {
+  }
   set.beginEdit();  // an edited insert stays an insert
   set.setText("TIPO_CAM", "PARTIDO");
   set.post();
@@ -276,6 +278,9 @@ TEST_F(ClientDataSetTest, LocateFollowsInsertsKeyEditsCancelsAndReopening) {
   set.setText("NOME_CAM", "Gil");
   set.post();
   set.first();
+  // Not stored until its insert is applied: refused, its key may go to a row that is.
+  EXPECT_FALSE(set.locate("COD_CAM", 7));
+  set.acceptChange(set.pendingChanges().back().row);
   EXPECT_TRUE(set.locate("COD_CAM", 7));
   EXPECT_EQ(set.value("NOME_CAM"), FieldValue("Gil"));
 
@@ -291,8 +296,23 @@ TEST_F(ClientDataSetTest, LocateFollowsInsertsKeyEditsCancelsAndReopening) {
   set.setInteger("COD_CAM", 4);
   set.setText("NOME_CAM", "Repetido");
   set.post();
+  set.acceptChange(set.pendingChanges().back().row);
   EXPECT_TRUE(set.locate("COD_CAM", 4));
   EXPECT_EQ(set.value("NOME_CAM"), FieldValue("Dora"));
+
+  // A refused insert keeps its row and its key; the row the table holds under that key is found.
+  set.beginInsert();
+  set.setInteger("COD_CAM", 9);
+  set.setText("NOME_CAM", "Recusado");
+  set.post();
+  set.refuseChange(set.pendingChanges().back().row, ReconcileAction::Correct);
+  set.beginInsert();
+  set.setInteger("COD_CAM", 9);
+  set.setText("NOME_CAM", "Gravado");
+  set.post();
+  set.acceptChange(set.pendingChanges().back().row);
+  EXPECT_TRUE(set.locate("COD_CAM", 9));
+  EXPECT_EQ(set.value("NOME_CAM"), FieldValue("Gravado"));
 
   OpenWith(set, ContributorFields(false), {{8, "PARTIDO", "80", "Hugo", {}}});
   EXPECT_FALSE(set.locate("COD_CAM", 4));
