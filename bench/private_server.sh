@@ -4,7 +4,7 @@
 # others, as on a city hall's network the two never take turns on one processor; figures vary far
 # less so. Sets work, port, pinned (the prefix that keeps a command off the server's core) and
 # server_side (the one that puts it there). A script with more to end at exit defines
-# bench_cleanup first.
+# bench_cleanup first. new_database makes a database to import into.
 #
 #   source "$HERE/private_server.sh" NAME     (the work folder is /tmp/NAME.XXXXXX)
 
@@ -28,3 +28,20 @@ if (($(nproc) >= 2)); then
   pinned=(taskset -c "0-$(($(nproc) - 2))")
   server_side=(taskset -c "$(($(nproc) - 1))")
 fi
+
+# A fresh database, and in its folder an installation folder for each station named, each with
+# its own copy of "$BUILD/tavrel-import" (which reads the voq.ini beside its executable, found
+# through /proc/self/exe: copied, not linked) and a voq.ini naming the database. Prints the
+# database's folder.
+new_database() { # station names
+  local dir station
+  dir=$(mktemp -d "$work/db.XXXXXX")
+  "$ROOT/scripts/mkdb.sh" "$port" "$dir/SGB_DADOS/VOQDADOS.FDB" >/dev/null
+  for station in "$@"; do
+    mkdir "$dir/$station"
+    printf '[VOQ]\nServidor=localhost\nSO_Servidor=LINUX\nPORTACON=%s\nCaminho_Base_Dados=%s/\n' \
+      "$port" "$dir" >"$dir/$station/voq.ini"
+    cp "$BUILD/tavrel-import" "$dir/$station/"
+  done
+  echo "$dir"
+}

@@ -48,22 +48,6 @@ python3 "$ROOT/scripts/make_samples.py" --lines "$lines" --branch 0002 "$files" 
 file_a=$files/campanha_${lines}_$year.txt
 file_b=$files/campanha_${lines}_${year}_0002.txt
 
-# A fresh database and two installation folders naming it, each with its own tavrel-import
-# (which reads the voq.ini beside its executable, found through /proc/self/exe: copied, not
-# linked). Prints the database's folder.
-new_database() {
-  local dir
-  dir=$(mktemp -d "$work/db.XXXXXX")
-  "$ROOT/scripts/mkdb.sh" "$port" "$dir/SGB_DADOS/VOQDADOS.FDB" >/dev/null
-  for station in a b; do
-    mkdir "$dir/$station"
-    printf '[VOQ]\nServidor=localhost\nSO_Servidor=LINUX\nPORTACON=%s\nCaminho_Base_Dados=%s/\n' \
-      "$port" "$dir" >"$dir/$station/voq.ini"
-    cp "$BUILD/tavrel-import" "$dir/$station/"
-  done
-  echo "$dir"
-}
-
 # Rows, distinct codes and rewritten rows, "rows/codes/rewritten".
 stored() {
   local out
@@ -86,7 +70,7 @@ import() {
 # $2 and the second $3; checks what was stored and prints the seconds taken.
 pair_once() {
   local dir start seconds expected
-  dir=$(new_database)
+  dir=$(new_database a b)
   start=$(date +%s.%N)
   if [[ $1 == apart ]]; then
     import "$dir" a "$file_a" "$2"

@@ -185,9 +185,9 @@ void BulkMerger::lookUp() {
       const QByteArray key = WithoutTrailingBlanks(lookup.bytes(1));
       if (known_.contains(key)) continue;
       const auto code = static_cast<qint32>(lookup.integer(0));
-      known_.insert(key, Stored{code, lookup.timestamp(2),
-                                written_.contains(code) ||
-                                    (!lookup.isNull(3) && lookup.integer(3) == year_)});
+      known_.insert(
+          key, Stored{code, lookup.timestamp(2),
+                      writtenByRun(code) || (!lookup.isNull(3) && lookup.integer(3) == year_)});
     }
     lookup.close();
     for (const QByteArray& key : chunk)
@@ -294,8 +294,31 @@ bool BulkMerger::sentInOne(const std::vector<const Write*>& writes) {
 }
 
 void BulkMerger::stored(const Decision& decision) {
-  if (decision.write) written_.insert(decision.write->code);
+  if (const std::optional<Write>& write = decision.write) {
+    if (write->insert) {
+      // Mostly the code after the last one: the last range grows.
+      const auto after = rangeAfter(write->code);
+      if (after != insertedCodes_.begin() && std::prev(after)->second + 1 == write->code)
+        std::prev(after)->second = write->code;
+      else
+        insertedCodes_.insert(after, {write->code, write->code});
+    } else if (write->ano != year_) {
+      rewrittenElsewhere_.insert(write->code);
+    }
+  }
   done_(decision.record);
+}
+
+std::vector<std::pair<qint32, qint32>>::iterator BulkMerger::rangeAfter(qint32 code) {
+  return std::upper_bound(
+      insertedCodes_.begin(), insertedCodes_.end(), code,
+      [](qint32 code, const std::pair<qint32, qint32>& range) { return code < range.first; });
+}
+
+bool BulkMerger::writtenByRun(qint32 code) {
+  const auto after = rangeAfter(code);
+  return (after != insertedCodes_.begin() && code <= std::prev(after)->second) ||
+         rewrittenElsewhere_.contains(code);
 }
 
 void BulkMerger::sendOneByOne(const std::vector<Decision>& refused) {

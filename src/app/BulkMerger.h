@@ -83,6 +83,9 @@ class BulkMerger : public LineMerger {
   bool sentInOne(const std::vector<const Write*>& writes);
   // The decision's line is stored: done, and its row the run's own to rewrite.
   void stored(const Decision& decision);
+  bool writtenByRun(qint32 code);
+  // The first range of inserted codes that starts after code.
+  std::vector<std::pair<qint32, qint32>>::iterator rangeAfter(qint32 code);
   void sendOneByOne(const std::vector<Decision>& refused);
   // Sends the decision's write; an insert whose code another writer took meanwhile is decided
   // again under the next free code. The database's explanation when it refused the write.
@@ -100,8 +103,11 @@ class BulkMerger : public LineMerger {
   TakenCode takenCode_;
   // Every CNPJ looked up since the last commit, with its first stored row, if any.
   QHash<QByteArray, std::optional<Stored>> known_;
-  // The codes of the rows the run has written, which it may rewrite whatever their year.
-  QSet<qint32> written_;
+  // The rows the run has written, which it may rewrite whatever their year: those it inserted,
+  // by ranges of codes (about one a turn, as its codes count on), and those it rewrote into
+  // another year. So memory grows with the table's rows of the year, not with the file.
+  std::vector<std::pair<qint32, qint32>> insertedCodes_;  // first and last code of each range
+  QSet<qint32> rewrittenElsewhere_;
   std::vector<Queued> queue_;
   int queuedLines_ = 0;      // contributor lines in the queue
   qint64 lastDone_ = 0;      // the number of the last line done

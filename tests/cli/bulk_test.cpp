@@ -1,5 +1,6 @@
 // The bulk way against the line-by-line one, and a second workstation while it runs.
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -34,6 +35,7 @@ QString EarlierRows() {
   row(2, 20, 2019, "2021-05-01 08:00");  // newer: kept
   row(3, 30, 2015, "2017-05-01 08:00");  // another year: kept
   row(4, 40, 2019, "2017-05-01 08:00");  // rewritten twice by the file
+  row(5, 50, 2019, "2017-05-01 08:00");  // rewritten into another year, then again
   sql += QString(
              "ALTER TABLE GR_CONTRIB_CAMPANHA ADD CONSTRAINT CK_REFUSED CHECK (CNPJ_CAM NOT IN "
              "('%1', '%2'));\nCOMMIT;\n")
@@ -42,7 +44,8 @@ QString EarlierRows() {
 }
 
 // 2600 lines, over three commits and many blocks: new CNPJs, lines that are no contributors,
-// stored rows to rewrite and to keep, a CNPJ twice with a later date, a refused CNPJ twice.
+// stored rows to rewrite and to keep, a CNPJ twice with a later date, a refused CNPJ twice, rows
+// the run writes into another year and rewrites after a commit.
 QByteArray MixedFile() {
   QByteArray bytes = "1CABECALHO DO ARQUIVO\n";
   for (int n = 100; n < 2600; ++n) {
@@ -52,6 +55,21 @@ QByteArray MixedFile() {
     if (n == 1200)
       bytes += FixedColumnLine("02", NumberedCnpj(40), CandidateNameField("2019", "PRIMEIRA"),
                                "4090", "8411600", "010120191000") +
+               "\n";
+    // Rows of another year, which the run may rewrite only since it wrote them, commits later.
+    if (n == 200)
+      bytes += FixedColumnLine("02", NumberedCnpj(5000), CandidateNameField("2018", "OUTRO ANO"),
+                               "4090", "8411600", "010120191000") +
+               "\n" +
+               FixedColumnLine("02", NumberedCnpj(50), CandidateNameField("2018", "PARA 2018"),
+                               "4090", "8411600", "010120191000") +
+               "\n";
+    if (n == 2450)
+      bytes += FixedColumnLine("02", NumberedCnpj(5000), CandidateNameField("2018", "DEPOIS"),
+                               "4090", "8411600", "010120201000") +
+               "\n" +
+               FixedColumnLine("02", NumberedCnpj(50), CandidateNameField("2018", "DE NOVO"),
+                               "4090", "8411600", "010120201000") +
                "\n";
     if (n == 2400)
       bytes += FixedColumnLine("02", NumberedCnpj(40), CandidateNameField("2019", "SEGUNDA"),
@@ -102,7 +120,7 @@ TEST(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
   ASSERT_EQ(byLine.status, 0) << byLine.err.toStdString();
   ASSERT_EQ(inBlocks.status, 0) << inBlocks.err.toStdString();
   EXPECT_EQ(Report(inBlocks), Report(byLine));
-  EXPECT_TRUE(Report(byLine).contains("(2498 Importados e 4 Alterados)"))
+  EXPECT_TRUE(Report(byLine).contains("(2499 Importados e 7 Alterados)"))
       << Report(byLine).toStdString();
   EXPECT_EQ(bulk.rows(kCompared), lineByLine.rows(kCompared));
   const QList<QStringList> outcomes = AuditRows(lineAudit);
@@ -122,7 +140,56 @@ TEST(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
   EXPECT_LE(last, after);
   EXPECT_EQ(bulk.values("SELECT COUNT(*) FROM GR_CONTRIB_CAMPANHA "
                         "WHERE DTA_ALT_CAM IS NOT NULL AND LOGIN_ALT_CAM = 'ana'"),
-            QStringList{"3"});
+            QStringList{"5"});
+  EXPECT_EQ(bulk.values("SELECT NOME_CAM, ANO_CAM FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM IN ('" +
+                        NumberedCnpj(50) + "', '" + NumberedCnpj(5000) + "') ORDER BY COD_CAM"),
+            (QStringList{"DE NOVO", "2018", "DEPOIS", "2018"}));
+}
+
+// The program's account may rewrite rows but not insert them, which the server checks as it
+// prepares a statement: no block of writes can be prepared. The bulk run says so once and goes
+// on one row at a time, to the rows and outcomes of the run line by line.
+TEST(Bulk, ABlockTheServerCannotPrepareIsToldOnceAndTheRestGoesOneRowAtATime) {
+  InstalledCommand lineByLine, bulk;
+  CampaignFiles files;
+  for (const InstalledCommand* command : {&lineByLine, &bulk}) {
+    QString sql;
+    for (int n = 1; n <= 3; ++n)
+      sql += QString(
+                 "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, NOME_CAM, ANO_CAM, "
+                 "DATACNPJ_CAM) VALUES (%1, '%2', 'ANTES', 2019, '2017-05-01 08:00');\n")
+                 .arg(n)
+                 .arg(NumberedCnpj(n));
+    TestServer::isql(command->install.database,
+                     sql + "REVOKE INSERT ON GR_CONTRIB_CAMPANHA FROM QEBVOQ;\nCOMMIT;\n");
+  }
+  const QString path = files.write("cem.txt", NumberedCandidates(1, 100));
+  const QString lineAudit = files.write("linha.csv", "");
+  const QString bulkAudit = files.write("bloco.csv", "");
+  const CommandResult byLine =
+      lineByLine.run({"--login=ana", "--year=2019", "--log=" + lineAudit, path});
+  const CommandResult inBlocks =
+      bulk.run({"--bulk", "--login=ana", "--year=2019", "--log=" + bulkAudit, path});
+
+  ASSERT_EQ(byLine.status, 0) << byLine.err.toStdString();
+  ASSERT_EQ(inBlocks.status, 0) << inBlocks.err.toStdString();
+  EXPECT_EQ(inBlocks.err.count("O servidor não aceitou gravar as linhas em bloco"), 1)
+      << inBlocks.err.toStdString();
+  // With the server's reason; Firebird 2.x says "insert/write".
+  EXPECT_TRUE(
+      inBlocks.err.contains(QRegularExpression("bloco; a importação segue uma linha de cada vez.\n"
+                                               "no permission for (INSERT|insert/write) access")))
+      << inBlocks.err.toStdString();
+  EXPECT_TRUE(
+      byLine.err.contains("(0 Importados e 3 Alterados) de 100 linhas; 0 mantidas, 97 "
+                          "recusadas pelo banco."))
+      << byLine.err.toStdString();
+  EXPECT_TRUE(
+      inBlocks.err.contains("(0 Importados e 3 Alterados) de 100 linhas; 0 mantidas, 97 "
+                            "recusadas pelo banco."))
+      << inBlocks.err.toStdString();
+  EXPECT_EQ(AuditRows(bulkAudit), AuditRows(lineAudit));
+  EXPECT_EQ(bulk.rows(kCompared), lineByLine.rows(kCompared));
 }
 
 // A file whose line 2500 of 3000 ends the run, and what the error says of it.
