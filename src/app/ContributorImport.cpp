@@ -105,6 +105,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       }
       if (line) ++ncommit;
       merger->merge(++linesGiven, line);
+      result.linesRead = linesGiven;
       if (ncommit == kLinesPerCommit && !request.dryRun) {
         ncommit = 0;
         merger->commit();
@@ -113,7 +114,6 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
         committed();
         beginTransaction();
       }
-      result.linesRead = linesGiven;
       progress.lineDone(result.linesRead, result.lines);
       if (progress.stopRequested()) {
         // What was read is done before the run stops, so that every line read is recorded.

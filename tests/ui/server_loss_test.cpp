@@ -193,10 +193,10 @@ TEST_F(ServerLoss, ASearchThatFindsTheServerGoneIsReportedAndTheNextOneAttachesA
 }
 
 // Makes the program's write of a chosen CNPJ wait inside the server, and kills the server while it
-// waits. A trigger holds the write (the insert or the rewrite of that CNPJ, or the commit of a
-// transaction that wrote it) on a row this object keeps locked, after marking the write in a
-// table through a transaction of its own; a thread watching that table sees the mark and kills
-// the server.
+// waits. A trigger holds the write (the insert or the rewrite of that CNPJ, the commit of a
+// transaction that wrote it, or the start of the next one) on a row this object keeps locked, after
+// marking the write in a table through a transaction of its own; a thread watching that table sees
+// the mark and kills the server.
 class WriteHold {
  public:
   WriteHold(OwnServer& server, const QString& database) : server_(server) {
@@ -216,11 +216,25 @@ class WriteHold {
              "  IF (EXISTS (SELECT 1 FROM LOSS_POINT WHERE CNPJ = NEW.CNPJ_CAM "
              "              AND STEP = 'COMMIT')) THEN "
              "    R = RDB$SET_CONTEXT('USER_TRANSACTION', 'LOSS_AT_COMMIT', '1'); "
+             "  IF (EXISTS (SELECT 1 FROM LOSS_POINT WHERE CNPJ = NEW.CNPJ_CAM "
+             "              AND STEP = 'START')) THEN "
+             "    R = RDB$SET_CONTEXT('USER_TRANSACTION', 'LOSS_AFTER_COMMIT', '1'); "
              "END",
              "CREATE TRIGGER LOSS_IN_COMMIT ON TRANSACTION COMMIT AS "
-             "BEGIN "
+             "DECLARE R INTEGER; BEGIN "
              "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'LOSS_AT_COMMIT') = '1') THEN BEGIN "
              "    IN AUTONOMOUS TRANSACTION DO INSERT INTO LOSS_MARK VALUES ('commit'); "
+             "    UPDATE LOSS_HOLD SET N = N + 1 WHERE ID = 1; "
+             "  END "
+             "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'LOSS_AFTER_COMMIT') = '1') THEN "
+             "    R = RDB$SET_CONTEXT('USER_SESSION', 'LOSS_AT_START', '1'); "
+             "END",
+             // Cleared first: the autonomous transaction starts one more.
+             "CREATE TRIGGER LOSS_IN_START ON TRANSACTION START AS "
+             "DECLARE R INTEGER; BEGIN "
+             "  IF (RDB$GET_CONTEXT('USER_SESSION', 'LOSS_AT_START') = '1') THEN BEGIN "
+             "    R = RDB$SET_CONTEXT('USER_SESSION', 'LOSS_AT_START', NULL); "
+             "    IN AUTONOMOUS TRANSACTION DO INSERT INTO LOSS_MARK VALUES ('start'); "
              "    UPDATE LOSS_HOLD SET N = N + 1 WHERE ID = 1; "
              "  END "
              "END"});
@@ -230,7 +244,8 @@ class WriteHold {
     if (watching_.joinable()) watching_.join();
   }
 
-  // From now on the step ("INSERT", "UPDATE" or "COMMIT") of cnpj is where the server dies.
+  // From now on the step ("INSERT", "UPDATE" or "COMMIT") of cnpj is where the server dies; or
+  // with "START", the start of the next transaction after the commit of cnpj's write.
   void arm(const QString& step, const QString& cnpj) {
     fb::Query(holder_, QString("INSERT INTO LOSS_POINT VALUES ('%1', '%2')").arg(step, cnpj))
         .execSQL();
@@ -491,6 +506,48 @@ TEST(BulkLoss, RecordsEveryLineReadAndNamesTheLineTheLossCameOn) {
   EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), QString::number(rows.size() - 1000));
   install.writeVoqIni(server.start());
   EXPECT_EQ(CodesAndCnpjs(server, install.database), Numbered(1, 1000));
+}
+
+// The server dies just after a 1000-line commit, as the next transaction starts: the lines
+// of that commit are reported stored, in the summary and in the audit, and none undone.
+class LossAfterACommit : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, LossAfterACommit, ::testing::Values("", "--bulk"),
+                         [](const auto& info) { return *info.param ? "Bulk" : "LineByLine"; });
+
+TEST_P(LossAfterACommit, CountsTheCommittedLinesAsStored) {
+  if (TestServer::serverVersion() < QVersionNumber(2, 5))
+    GTEST_SKIP() << "Firebird " << TestServer::serverVersion().toString().toStdString()
+                 << " has no autonomous transactions, which mark the start the server dies in";
+  OwnServer server;
+  Installation install("SYSDBA", server.port);
+  server.createDatabase(install.database);
+  WriteHold hold(server, install.database);
+  hold.arm("START", NumberedCnpj(1500));
+  QTemporaryDir files;
+  const QString path = files.filePath("campanha.txt"), audit = files.filePath("auditoria.csv");
+  WriteFile(path, NumberedCandidates(1, 2100));
+
+  QStringList arguments{"--login=operador", "--year=2019", "--log=" + audit, path};
+  if (*GetParam()) arguments.prepend(GetParam());
+  const CommandLineStation station(install, TAVREL_IMPORT_EXE);
+  const CommandResult result = FinishCommand(*station.start(arguments));
+  EXPECT_TRUE(hold.killedInside());
+
+  EXPECT_EQ(result.status, 1) << result.err.toStdString();
+  EXPECT_TRUE(
+      result.err.contains("ficaram gravadas as 2000 primeiras linhas lidas (2000 "
+                          "Importados e 0 Alterados)"))
+      << result.err.toStdString();
+  const QList<QStringList> rows = AuditRows(audit);
+  ASSERT_EQ(rows.size(), 2000);
+  EXPECT_EQ(rows.back().mid(0, 5),
+            (QStringList{"2000", NumberedCnpj(2000), NumberedName(2000), "inserida", "2000"}));
+  EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), "2000");
+  EXPECT_EQ(AuditFooter(audit, "Linhas gravadas até o último commit"), "2000");
+  EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), "0");
+  install.writeVoqIni(server.start());
+  EXPECT_EQ(CodesAndCnpjs(server, install.database), Numbered(1, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(InsideEachWrite, WriteLoss,
