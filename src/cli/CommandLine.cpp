@@ -116,7 +116,8 @@ QString HelpText() {
       "    0  importado (na simulação: simulação concluída)\n"
       "    1  a importação falhou e foi desfeita até o último commit (diz quantas linhas ficaram)\n"
       "    2  uso ou entrada: arquivo inexistente ou ilegível, leiaute desconhecido, exercício\n"
-      "       inválido, sem login, arquivo de auditoria que não pode ser gravado\n"
+      "       inválido, sem login, opção sem o seu valor, arquivo de auditoria que não pode ser\n"
+      "       gravado ou que é o próprio arquivo a importar\n"
       "    3  o banco de dados não pôde ser alcançado ou a conta foi recusada\n"
       "  130  interrompido (Ctrl+C, SIGTERM, console fechado); desfeito até o último commit\n");
 }

@@ -87,7 +87,6 @@ TEST_F(FirebirdLayer, FailuresCarryTheLibrarysOwnText) {
   EXPECT_TRUE(missing.contains("validation error for column " + column)) << missing.toStdString();
 }
 
-#ifdef FIREBIRD15_CLIENT
 // A client of Firebird 1.5 has no fb_interpret: the program loads it, works through it, and
 // tells a failure in the same words through the older call.
 TEST_F(FirebirdLayer, AClientWithoutFbInterpretServesAndTellsFailuresAlike) {
@@ -117,7 +116,6 @@ TEST_F(FirebirdLayer, AClientWithoutFbInterpretServesAndTellsFailuresAlike) {
   ASSERT_TRUE(count.executeSingleton(t));
   EXPECT_EQ(count.integer(0), 1);
 }
-#endif
 
 // Firebird 4 and later have the server's clock with a time zone and wide sums as INT128; the
 // program reads both as Firebird 3 gives them, whichever client library it loads.
