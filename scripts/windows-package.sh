@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Build tavrel for Windows (scripts/windows-build.sh) and pack tavrel-windows-x64.zip (64-bit)
 # or tavrel-windows-x86.zip (32-bit), or both: the program, the Qt DLLs and plugins it loads,
-# the MinGW runtime and a README in Portuguese for whoever installs it, all in one folder
-# tavrel/.
+# the MinGW runtime and a README in Portuguese for whoever installs it, all in one folder,
+# tavrel-64bits/ or tavrel-32bits/.
 #
 #   bash scripts/windows-package.sh [x64|x86|all]     (default x64)
 #
@@ -17,7 +17,9 @@ package() ( # target
   TARGET=$1
   source "$ROOT/scripts/windows-env.sh"
 
-  stage=$TARGET_DIR/package/tavrel
+  # Each zip unpacks into a folder named for its word size: the two never mix.
+  folder=tavrel-$([[ $TARGET == x86 ]] && echo 32 || echo 64)bits
+  stage=$TARGET_DIR/package/$folder
   rm -rf "$TARGET_DIR/package" "$ZIP"
   mkdir -p "$stage/platforms" "$stage/styles"
   cp "$BUILD/tavrel.exe" "$BUILD/tavrel-import.exe" "${RUNTIME_DLLS[@]}" "$stage/"
@@ -45,7 +47,7 @@ package() ( # target
   done < <(find "$stage" -name '*.exe' -o -name '*.dll')
   [[ $missing -eq 0 ]]
 
-  (cd "$TARGET_DIR/package" && zip -qr -X "$ZIP" tavrel)
+  (cd "$TARGET_DIR/package" && zip -qr -X "$ZIP" "$folder")
   echo "$ZIP"
 )
 

@@ -1,6 +1,7 @@
 // The program entry: the window first (hidden), then the data module, which chooses the
 // database account, then the message loop, which shows the window.
 #include <QApplication>
+#include <QIcon>
 
 #include "common/MemoryPolicy.h"
 #include "ui/Program.h"
@@ -9,6 +10,7 @@
 int main(int argc, char* argv[]) {
   ReturnLargeBlocksToTheSystem();
   QApplication application(argc, argv);
+  application.setWindowIcon(QIcon(QStringLiteral(":/tavrel/tavrel.png")));
   QtDialogs boxes;
   dialogs::install(&boxes);
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "cli/ConsoleOutput.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -23,7 +25,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     for (int waited = 0; !done && waited < 4500; waited += 50) Sleep(50);
     return TRUE;
   }
-  return again ? FALSE : TRUE;  // a second Ctrl+C: the default, which ends the program
+  if (!again) return TRUE;
+  // A second Ctrl+C: the default, which ends the program at once.
+  ConsoleOutput::restore();
+  return FALSE;
 }
 #else
 void OnSignal(int signal) {

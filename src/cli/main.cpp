@@ -7,6 +7,7 @@
 #include "app/AuditFile.h"
 #include "app/ContributorImport.h"
 #include "cli/CommandLine.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/ConsolePanel.h"
 #include "cli/RunTally.h"
 #include "cli/StopSignal.h"
@@ -14,10 +15,6 @@
 #include "common/InstallDir.h"
 #include "common/MemoryPolicy.h"
 #include "data/UDM.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -121,9 +118,7 @@ int Summarize(const ImportCommand& command, const ImportResult& result, const Ru
 int main(int argc, char* argv[]) {
   ReturnLargeBlocksToTheSystem();
   QCoreApplication application(argc, argv);
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#endif
+  ConsoleOutput::useUtf8();
 
   ImportCommand command;
   try {
