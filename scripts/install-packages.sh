@@ -38,8 +38,9 @@ if [[ $option == --windows || $option == --windows-x86-test ]]; then
     # Windows calls, the packed Qt's archive
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools ninja-build
     qt6-base-dev-tools xz-utils
-    # its tests and a look at the program: Wine and Wine's Tahoma
-    wine64 fonts-wine
+    # its tests and a look at the program: Wine and Wine's Tahoma; the Brazilian locale, from
+    # which Wine takes the regional forms (day/month/year dates) of a Brazilian workstation
+    wine64 fonts-wine locales
     # the package
     zip
   )
@@ -51,23 +52,33 @@ if [[ $option == --windows-x86-test ]]; then
   PACKAGES+=(wine32:i386 qemu-user-static gcc-multilib)
 fi
 
+# Wine takes its regional forms only from a locale the machine has generated.
+brazilian_locale() {
+  if [[ $option == --windows || $option == --windows-x86-test ]] &&
+    ! locale -a 2>/dev/null | grep -qx 'pt_BR.utf8'; then
+    "${as_root[@]}" sed -i 's/^# *pt_BR.UTF-8 UTF-8/pt_BR.UTF-8 UTF-8/' /etc/locale.gen
+    grep -qx 'pt_BR.UTF-8 UTF-8' /etc/locale.gen ||
+      echo 'pt_BR.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    "${as_root[@]}" locale-gen >/dev/null
+  fi
+}
+
 missing=()
 for package in "${PACKAGES[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ $status == "install ok installed" ]] || missing+=("$package")
 done
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
 if [[ ${#missing[@]} -eq 0 ]]; then
+  brazilian_locale
   exit 0
 fi
 echo "install-packages: installing ${missing[*]}" >&2
 
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || {
-    echo "install-packages: missing packages and not root: ${missing[*]}" >&2
-    exit 1
-  }
-  as_root=(sudo)
+if [[ $(id -u) -ne 0 ]] && ! command -v sudo >/dev/null; then
+  echo "install-packages: missing packages and not root: ${missing[*]}" >&2
+  exit 1
 fi
 
 # wine32 is an i386 package: the architecture goes in before the package lists are read.
@@ -79,3 +90,4 @@ fi
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+brazilian_locale

@@ -43,8 +43,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's Wine puts no wine on the PATH. Its wineserver serves 32-bit prefixes as well, and
 # runs natively where the 32-bit loader is emulated.
 WINESERVER=/usr/lib/wine/wineserver64
+# Wine takes a program's regional forms from the Unix locale: a Brazilian workstation's, with
+# day/month/year dates (scripts/install-packages.sh --windows generates it). Only Wine's: the
+# Linux tools keep theirs.
+BRAZIL=(LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8)
 if [[ $TARGET == x64 ]]; then
-  WINE=(/usr/lib/wine/wine64)
+  WINE=(env "${BRAZIL[@]}" /usr/lib/wine/wine64)
 else
   export WINEARCH=win32
   # Where the kernel runs no 32-bit program, QEMU runs Wine's 32-bit loader
@@ -55,7 +59,8 @@ else
   FASTRESERVE=$TARGET_DIR/fastreserve32.so
   # A crashing process would start winedbg, which under emulation ran on for minutes here.
   WINEDLLOVERRIDES+=";winedbg.exe=d"
-  WINE=(env QEMU_RESERVED_VA=0xffff0000 LD_PRELOAD="$FASTRESERVE" /usr/lib/wine/wine)
+  WINE=(env "${BRAZIL[@]}" QEMU_RESERVED_VA=0xffff0000 LD_PRELOAD="$FASTRESERVE"
+    /usr/lib/wine/wine)
 fi
 
 RUNTIME_DLLS=()

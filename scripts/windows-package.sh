@@ -27,10 +27,18 @@ package() ( # target
   cp "$QT_MINGW/plugins/platforms/qwindows.dll" "$stage/platforms/"
   cp "$QT_MINGW/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
   # Notepad on older Windows reads UTF-8 only with its mark, and wants CR LF.
-  {
+  notepad() { # text file
     printf '\xef\xbb\xbf'
-    sed 's/$/\r/' "$ROOT/scripts/windows/LEIA-ME.txt"
-  } >"$stage/LEIA-ME.txt"
+    sed 's/$/\r/' "$1"
+  }
+  notepad "$ROOT/scripts/windows/LEIA-ME.txt" >"$stage/LEIA-ME.txt"
+  # The third-party licences, as Debian ships them, with a note on which is whose.
+  mkdir "$stage/licencas"
+  notepad "$ROOT/scripts/windows/LICENCAS.txt" >"$stage/licencas/LEIA-ME.txt"
+  notepad /usr/share/common-licenses/LGPL-3 >"$stage/licencas/Qt-LGPL-3.txt"
+  notepad /usr/share/common-licenses/GPL-3 >"$stage/licencas/GPL-3.txt"
+  notepad /usr/share/doc/gcc-mingw-w64-base/copyright >"$stage/licencas/GCC-runtime.txt"
+  notepad /usr/share/doc/mingw-w64-common/copyright >"$stage/licencas/MinGW-w64.txt"
   # The debugging information is most of their size.
   find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$TRIPLE-strip" --strip-unneeded
 

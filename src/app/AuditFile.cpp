@@ -9,8 +9,9 @@
 #include "common/Clock.h"
 #include "data/UDM.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
 #endif
 
 namespace {
@@ -162,6 +163,10 @@ std::unique_ptr<AuditFile> AuditFile::createAt(const QString& path, const AuditH
 
 std::unique_ptr<AuditFile> AuditFile::toStandardOutput(
     const AuditHead& head, std::function<void(const QString&)> onFailure) {
+#ifdef _WIN32
+  // Its lines already end in CR LF; in text mode Windows would add a second CR.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   auto out = std::make_unique<QFile>();
   out->open(stdout, QIODevice::WriteOnly);
   return std::make_unique<AuditFile>(std::move(out), head, std::move(onFailure));

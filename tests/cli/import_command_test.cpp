@@ -79,10 +79,6 @@ TEST_F(CommandLine, ADatabaseThatCannotBeReachedEndsWithStatusThree) {
   EXPECT_EQ(LogsFolder(command), QStringList());
 }
 
-// Under Wine the program reads the prefix's regional forms, American ones, in which the files'
-// day/month/year dates are no dates: what follows runs on Linux only.
-#ifndef _WIN32
-
 // The same behaviour from both ways of importing: line by line, and in blocks.
 class EachWay : public CommandLine, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -288,7 +284,27 @@ TEST_P(EachWay, ADryRunForetellsTheRunAndLeavesTheTableAsItWas) {
                                 "recusada pelo banco", "inserida", "inserida"}));
 }
 
+// "--log -" writes the same file to the standard output, its lines ended once by CR LF.
+TEST_P(EachWay, AnAuditOnStandardOutputHasTheRowsOfAnAuditFile) {
+  const QString path = files.write("cinco.txt", NumberedCandidates(1, 5));
+  const QString audit = files.write("auditoria.csv", "");
+  const CommandResult toFile =
+      import({"--login=ana", "--year=2019", "--dry-run", "--log=" + audit, path});
+  const CommandResult toOutput =
+      import({"--login=ana", "--year=2019", "--dry-run", "--log", "-", path});
+  ASSERT_EQ(toFile.status, 0) << toFile.err.toStdString();
+  ASSERT_EQ(toOutput.status, 0) << toOutput.err.toStdString();
+  EXPECT_FALSE(toOutput.out.contains("\r\r")) << toOutput.out.toStdString();
+  EXPECT_TRUE(toOutput.out.endsWith("\r\n"));
+  const QString written = files.write("saida.csv", toOutput.out.toUtf8());
+  ASSERT_EQ(AuditRows(written).size(), 5);
+  EXPECT_EQ(AuditRows(written), AuditRows(audit));
+  EXPECT_EQ(AuditFooter(written, "Linhas lidas"), "5");
+}
+
 // What a signal leaves: the commits made before it, and the rest rolled back.
+// POSIX signals.
+#ifndef _WIN32
 class Stop : public CommandLine, public ::testing::WithParamInterface<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Signals, Stop, ::testing::Values(SIGINT, SIGTERM),

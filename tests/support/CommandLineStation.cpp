@@ -35,9 +35,11 @@ CommandResult FinishCommand(QProcess& process) {
     process.waitForFinished();
     throw TestServerError(QString("%1 did not end").arg(process.program()).toStdString());
   }
+  // Messages end their lines as the console does, CR LF on Windows; the standard output is
+  // taken as written, since it may be an audit file.
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+          QString::fromUtf8(process.readAllStandardError()).replace("\r\n", "\n")};
 }
 
 CommandLineStation::CommandLineStation(const Installation& install, const QString& program) {
