@@ -7,6 +7,7 @@
 #include <QThread>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
@@ -302,22 +303,36 @@ TEST_P(EachWay, AnAuditOnStandardOutputHasTheRowsOfAnAuditFile) {
   EXPECT_EQ(AuditFooter(written, "Linhas lidas"), "5");
 }
 
-// What a signal leaves: the commits made before it, and the rest rolled back.
+// What a signal leaves, each way: the commits made before it, and the rest rolled back.
 // POSIX signals.
 #ifndef _WIN32
-class Stop : public CommandLine, public ::testing::WithParamInterface<int> {};
+class Stop : public CommandLine,
+             public ::testing::WithParamInterface<std::tuple<int, bool>> {
+ protected:
+  int stopSignal() const { return std::get<0>(GetParam()); }
+  std::unique_ptr<QProcess> start(QStringList arguments) {
+    if (std::get<1>(GetParam())) arguments.prepend("--bulk");
+    return command.start(arguments);
+  }
+};
 
-INSTANTIATE_TEST_SUITE_P(Signals, Stop, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return info.param == SIGINT ? "Int" : "Term"; });
+INSTANTIATE_TEST_SUITE_P(Signals, Stop,
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == SIGINT ? "Int" : "Term") +
+                                  (std::get<1>(info.param) ? "Bulk" : "LineByLine");
+                         });
 
 TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
-  constexpr int kLines = 20000;
+  // Enough lines that the bulk way, some ten times faster, is still running when stopped.
+  constexpr int kLines = 100000;
   const QString path = files.write("muitas.txt", NumberedCandidates(1, kLines));
   const QString audit = files.write("auditoria.csv", "");
-  const auto process = command.start({"--login=ana", "--year=2019", "--log=" + audit, path});
+  const auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
   while (command.rowCount() < 1000 && process->state() == QProcess::Running) QThread::msleep(50);
   ASSERT_EQ(process->state(), QProcess::Running) << "the run ended before it could be stopped";
-  ::kill(static_cast<pid_t>(process->processId()), GetParam());
+  ::kill(static_cast<pid_t>(process->processId()), stopSignal());
   const CommandResult result = FinishCommand(*process);
 
   EXPECT_EQ(result.status, 130) << result.err.toStdString();
@@ -333,11 +348,12 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
   EXPECT_LT(stayed, kLines);
   EXPECT_EQ(stayed % 1000, 0);
   EXPECT_EQ(command.rowCount(), stayed);
+  // The bulk way may have read nothing past its last commit when the stop came.
   const QList<QStringList> rows = AuditRows(audit);
-  ASSERT_GT(rows.size(), stayed);
+  ASSERT_GE(rows.size(), stayed);
   EXPECT_EQ(rows[stayed - 1][3], "inserida");
-  EXPECT_EQ(rows[stayed][3], "desfeita");
-  EXPECT_EQ(rows.back()[3], "desfeita");
+  for (qsizetype i = stayed; i < rows.size(); ++i) ASSERT_EQ(rows[i][3], "desfeita") << i + 1;
+  EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), QString::number(rows.size() - stayed));
   EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), QString::number(rows.size()));
   EXPECT_EQ(rows.back()[0], QString::number(rows.size()));
   EXPECT_EQ(AuditFooter(audit, "Situação"), "interrompido");
@@ -347,14 +363,14 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
 TEST_P(Stop, EndsTheWaitForATurn) {
   OtherWriter other(command.install.database);
   other.insert(500);
-  const auto process = command.start({"--login=ana", "--year=2019", "--log=none",
-                                      files.write("tres.txt", NumberedCandidates(1, 3))});
+  const auto process = start({"--login=ana", "--year=2019", "--log=none",
+                              files.write("tres.txt", NumberedCandidates(1, 3))});
   process->setReadChannel(QProcess::StandardError);
   QByteArray told;
   while (!told.contains("Aguardando a vez") && process->waitForReadyRead(10'000))
     told += process->readAllStandardError();
   ASSERT_TRUE(told.contains("Aguardando a vez")) << told.toStdString();
-  ::kill(static_cast<pid_t>(process->processId()), GetParam());
+  ::kill(static_cast<pid_t>(process->processId()), stopSignal());
   const CommandResult result = FinishCommand(*process);
   other.commit();
 
