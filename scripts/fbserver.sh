@@ -13,16 +13,17 @@
 # TAVREL_FB_SERVER chooses the server:
 #   3   Debian's Firebird 3 (the default)
 #   5   Firebird 5, the packed tree firebird5/firebird5.tar.xz
+#   4   Firebird 4, firebird4/firebird4.tar.xz
 #   25  Firebird 2.5, firebird25/firebird25.tar.xz
 #   21  Firebird 2.1, firebird21/firebird21.tar.xz
 # A packed tree is taken from ../shared beside the repository, else from the cache where
 # scripts/thirdparty/ builds it (scripts/thirdparty/pieces.sh; TAVREL_FIREBIRD5_TAR,
-# TAVREL_FIREBIRD25_TAR, TAVREL_FIREBIRD21_TAR name another copy), and unpacked into
-# DIR/firebird5, DIR/firebird25 or DIR/firebird21 at its first start; its client library is then
-# DIR/firebirdN/lib/libfbclient.so.2. DIR/version holds the running server's major and minor
-# version (3.0, 5.0, 2.5, 2.1).
+# TAVREL_FIREBIRD4_TAR, TAVREL_FIREBIRD25_TAR, TAVREL_FIREBIRD21_TAR name another copy), and
+# unpacked into DIR/firebird5, DIR/firebird4, DIR/firebird25 or DIR/firebird21 at its first start;
+# its client library is then DIR/firebirdN/lib/libfbclient.so.2. DIR/version holds the running
+# server's major and minor version (3.0, 5.0, 4.0, 2.5, 2.1).
 #
-# Firebird 3 and 5 also take the legacy login of a Firebird 2.x client: the accounts exist in
+# Firebird 3, 4 and 5 also take the legacy login of a Firebird 2.x client: the accounts exist in
 # both user managers, and wire encryption is offered, not required. Firebird 2.x keeps only 8
 # bytes of a password.
 set -euo pipefail
@@ -67,7 +68,7 @@ live_pid() {
   [[ $pid =~ ^[0-9]+$ ]] || return 1
   exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || return 1
   case $exe in
-    "$FB3_SERVER" | "$DIR/firebird5/bin/firebird" | "$DIR"/firebird2[15]/bin/fbserver) ;;
+    "$FB3_SERVER" | "$DIR"/firebird[45]/bin/firebird | "$DIR"/firebird2[15]/bin/fbserver) ;;
     *) return 1 ;;
   esac
   echo "$pid"
@@ -152,7 +153,7 @@ EOF
 
 # The tree finds its plugins, messages and security database relative to itself, so its own
 # firebird.conf needs only the port and the logins.
-prepare_fb5_root() {
+prepare_fb45_root() {
   local port=$1
   unpack_tree
   mkdir -p "$DIR/lock" "$DIR/dbs"
@@ -202,7 +203,7 @@ make_security_db() {
     die "building the security database failed: $out"
 }
 
-# Firebird 3 and 5: embedded access to the security database, so the server must not be running
+# Firebird 3, 4 and 5: embedded access to the security database, so the server must not be running
 # yet. Each account in both user managers, with the same password.
 set_accounts() {
   local out
@@ -284,8 +285,8 @@ start() {
       prepare_fb3_root "$port"
       set_accounts
       ;;
-    5)
-      prepare_fb5_root "$port"
+    4 | 5)
+      prepare_fb45_root "$port"
       set_accounts
       ;;
     *) prepare_fb2_root "$port" ;;
@@ -389,12 +390,12 @@ case $VERSION in
     FB_LOG=$FB3_LOG
     FB_ENV=(FIREBIRD="$FB_HOME" FIREBIRD_LOCK="$DIR/lock")
     ;;
-  5)
-    VERSION_NAME=5.0
-    FB_HOME=$DIR/firebird5
+  4 | 5)
+    VERSION_NAME=$VERSION.0
+    FB_HOME=$DIR/firebird$VERSION
     FB_SERVER=$FB_HOME/bin/firebird
     ISQL=$FB_HOME/bin/isql
-    SECURITY_DB=$FB_HOME/security5.fdb
+    SECURITY_DB=$FB_HOME/security$VERSION.fdb
     FB_LOG=$FB_HOME/firebird.log
     FB_ENV=(FIREBIRD="$FB_HOME" FIREBIRD_LOCK="$DIR/lock")
     ;;
@@ -411,7 +412,7 @@ case $VERSION in
     FB_ENV=(FIREBIRD="$FB_HOME" FIREBIRD_LOCK="$LOCK_DIR" FIREBIRD_TMP="$FB_HOME/tmp"
       FIREBIRD_MSG="$FB_HOME")
     ;;
-  *) die "TAVREL_FB_SERVER is 3, 5, 25 or 21, not '$VERSION'" ;;
+  *) die "TAVREL_FB_SERVER is 3, 5, 4, 25 or 21, not '$VERSION'" ;;
 esac
 
 case $1 in

@@ -1,27 +1,21 @@
-#!/usr/bin/env bash
-# Firebird 5.0 for Linux as the tests run it: the server, its tools and its client library in a
-# relocatable, stripped tree, packed as firebird5.tar.xz (top folder firebird5/).
-#
-#   bash scripts/thirdparty/firebird5.sh [--rebuild] SOURCE
-#
-# SOURCE is Firebird's source at a tag v5.0.x (the project's tree is v5.0.4), as a tarball (as
-# `git archive` packs it) or as a folder. Prints the path of the packed tree: the one in
-# ../shared, else the cache's (pieces.sh), else the one it builds into the cache; --rebuild
-# builds even when one is there. As root it installs the Debian packages the build needs.
-# JOBS (default 2) parallel jobs.
-set -euo pipefail
+# Sourced by firebird4.sh and firebird5.sh, after setting MAJOR (4 or 5): Firebird MAJOR.0 for
+# Linux as the tests run it, the server, its tools and its client library in a relocatable,
+# stripped tree, packed as firebirdMAJOR.tar.xz (top folder firebirdMAJOR/). Both releases build
+# the same way.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
 source "$ROOT/scripts/thirdparty/pieces.sh"
 source "$ROOT/scripts/thirdparty/recipe.sh"
-recipe_begin firebird5 firebird5 "[--rebuild] SOURCE" "$@"
+PIECE=firebird$MAJOR
+recipe_begin "$PIECE" "$PIECE" "[--rebuild] SOURCE" "$@"
 ((${#ARGS[@]} == 1)) || recipe_usage
 recipe_work
 S=$WORK/src
 recipe_source "${ARGS[0]}" "$S"
-grep -q 'PRODUCT_VER_STRING "5\.0\.' "$S/src/jrd/build_no.h" ||
-  recipe_die "${ARGS[0]} is not the source of a Firebird 5.0"
-recipe_packages g++ make cmake autoconf automake libtool libtommath-dev libicu-dev \
+grep -q "PRODUCT_VER_STRING \"$MAJOR\\.0\\." "$S/src/jrd/build_no.h" ||
+  recipe_die "${ARGS[0]} is not the source of a Firebird $MAJOR.0"
+# The built-in libtomcrypt is compiled through the libtool program, which only libtool-bin has.
+recipe_packages g++ make cmake autoconf automake libtool libtool-bin libtommath-dev libicu-dev \
   libncurses-dev zlib1g-dev xz-utils
 cd "$S"
 
@@ -30,12 +24,12 @@ NOCONFIGURE=1 "${NICE[@]}" ./autogen.sh
 # Binaries that find each other relative to their own folder, so the tree runs wherever it is
 # unpacked; the prefix is only a compiled-in default. Debian 12 has no libtomcrypt-dev of the
 # version Firebird wants: its own copy is built in.
-"${NICE[@]}" ./configure --enable-binreloc --with-builtin-tomcrypt --prefix=/opt/firebird5
+"${NICE[@]}" ./configure --enable-binreloc --with-builtin-tomcrypt --prefix="/opt/$PIECE"
 "${NICE[@]}" make -j"${JOBS:-2}"
 
 # The built tree without its examples and build helpers.
 B=$S/gen/Release/firebird
-T=$WORK/firebird5
+T=$WORK/$PIECE
 mkdir -p "$T/bin"
 for item in "$B"/*; do
   case ${item##*/} in
@@ -57,7 +51,7 @@ for library in "$T"/lib/libtomcrypt.so*; do
 done
 find "$T" -type f -name '*.so*' -exec strip --strip-unneeded {} +
 find "$T/bin" -type f ! -name fb_config -exec strip --strip-unneeded {} +
-(cd "$WORK" && tar -cf - firebird5 | xz -9e >firebird5.tar.xz)
+(cd "$WORK" && tar -cf - "$PIECE" | xz -9e >"$PIECE.tar.xz")
 
-recipe_keep firebird5 "$WORK/firebird5.tar.xz"
+recipe_keep "$PIECE" "$WORK/$PIECE.tar.xz"
 recipe_end

@@ -3,6 +3,7 @@
 #
 #   piece         file                                made by (in scripts/thirdparty/)
 #   firebird5     firebird5/firebird5.tar.xz          firebird5.sh SOURCE
+#   firebird4     firebird4/firebird4.tar.xz          firebird4.sh SOURCE
 #   firebird25    firebird25/firebird25.tar.xz        firebird25.sh SOURCE
 #   firebird21    firebird21/firebird21.tar.xz        firebird21.sh SOURCE
 #   fbclient-x64  windows/fbclient/x64/fbclient.dll   fbclient-windows.sh SOURCE
@@ -13,14 +14,15 @@
 # A piece is taken from ../shared beside the repository, where the project keeps them built, and
 # otherwise from the cache, TAVREL_CACHE (default ${XDG_CACHE_HOME:-~/.cache}/tavrel), where the
 # scripts of this folder write what they build under the same names. TAVREL_FIREBIRD5_TAR,
-# TAVREL_FIREBIRD25_TAR and TAVREL_FIREBIRD21_TAR name another copy of a server's tree.
+# TAVREL_FIREBIRD4_TAR, TAVREL_FIREBIRD25_TAR and TAVREL_FIREBIRD21_TAR name another copy of a
+# server's tree.
 
 SHARED_DIR=$(dirname "$ROOT")/shared
 CACHE_DIR=${TAVREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel}
 
 piece_file() {
   case $1 in
-    firebird5 | firebird25 | firebird21) echo "$1/$1.tar.xz" ;;
+    firebird5 | firebird4 | firebird25 | firebird21) echo "$1/$1.tar.xz" ;;
     fbclient-x64 | fbclient-x86) echo "windows/fbclient/${1#fbclient-}/fbclient.dll" ;;
     qt-mingw-x64) echo windows/qt6-mingw-6.4.2.tar.xz ;;
     qt-mingw-x86) echo windows/qt6-mingw32-6.4.2.tar.xz ;;
@@ -34,6 +36,7 @@ piece_file() {
 piece_title() {
   case $1 in
     firebird5) echo "Firebird 5" ;;
+    firebird4) echo "Firebird 4" ;;
     firebird25) echo "Firebird 2.5" ;;
     firebird21) echo "Firebird 2.1" ;;
     fbclient-x64) echo "Firebird 2.5's fbclient.dll for 64-bit Windows" ;;
@@ -45,7 +48,7 @@ piece_title() {
 
 piece_recipe() {
   case $1 in
-    firebird5 | firebird25 | firebird21) echo "scripts/thirdparty/$1.sh SOURCE" ;;
+    firebird5 | firebird4 | firebird25 | firebird21) echo "scripts/thirdparty/$1.sh SOURCE" ;;
     fbclient-*) echo "scripts/thirdparty/fbclient-windows.sh SOURCE" ;;
     qt-mingw-*) echo "scripts/thirdparty/qt-mingw.sh ${1#qt-mingw-}" ;;
   esac
@@ -54,7 +57,7 @@ piece_recipe() {
 # The variable that names another copy of the piece, if it has one.
 piece_variable() {
   case $1 in
-    firebird5 | firebird25 | firebird21) echo "TAVREL_FIREBIRD${1#firebird}_TAR" ;;
+    firebird5 | firebird4 | firebird25 | firebird21) echo "TAVREL_FIREBIRD${1#firebird}_TAR" ;;
   esac
 }
 
