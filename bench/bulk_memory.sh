@@ -14,7 +14,6 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 ROOT=$(cd "$HERE/.." && pwd -P)
-BUILD=${TAVREL_BENCH_BUILD_DIR:-$ROOT/build-bench2}
 
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(100000 1000000)
@@ -25,9 +24,7 @@ for lines in "${sizes[@]}"; do
   fi
 done
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTAVREL_BENCH=ON -DBUILD_TESTING=OFF \
-  >/dev/null
-cmake --build "$BUILD" -j2 --target tavrel-import >/dev/null
+source "$HERE/build.sh" tavrel-import
 
 source "$HERE/private_server.sh" tavrel-bulk-memory
 source "$HERE/timing.sh"

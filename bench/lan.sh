@@ -20,7 +20,6 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 ROOT=$(cd "$HERE/.." && pwd -P)
-BUILD=${TAVREL_BENCH_BUILD_DIR:-$ROOT/build-bench2}
 ISQL=/usr/bin/isql-fb
 
 delay=${1:-1}
@@ -39,9 +38,7 @@ say() {
   echo "lan: $*" >&2
 }
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTAVREL_BENCH=ON -DBUILD_TESTING=OFF \
-  >/dev/null
-cmake --build "$BUILD" -j2 --target import_bench lan_proxy tavrel-import >/dev/null
+source "$HERE/build.sh" import_bench lan_proxy tavrel-import
 
 proxy_pid=
 bench_cleanup() {

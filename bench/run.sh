@@ -15,7 +15,6 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 ROOT=$(cd "$HERE/.." && pwd -P)
-BUILD=${TAVREL_BENCH_BUILD_DIR:-$ROOT/build-bench2}
 ISQL=/usr/bin/isql-fb
 
 sizes=(10000 100000)
@@ -42,11 +41,7 @@ show() {
   sed 's/^/  /' >&2
 }
 
-# Configured every time, so that targets added since the last run are known.
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTAVREL_BENCH=ON -DBUILD_TESTING=OFF \
-  >/dev/null
-cmake --build "$BUILD" -j2 --target import_bench protocol_floor_bench listing_bench \
-  fetch_floor_bench >/dev/null
+source "$HERE/build.sh" import_bench protocol_floor_bench listing_bench fetch_floor_bench
 
 source "$HERE/private_server.sh" tavrel-bench
 source "$HERE/timing.sh"

@@ -16,7 +16,6 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 ROOT=$(cd "$HERE/.." && pwd -P)
-BUILD=${TAVREL_BENCH_BUILD_DIR:-$ROOT/build-bench2}
 ISQL=/usr/bin/isql-fb
 
 lines=${1:-10000}
@@ -34,9 +33,7 @@ say() {
   echo "two_writers: $*" >&2
 }
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTAVREL_BENCH=ON -DBUILD_TESTING=OFF \
-  >/dev/null
-cmake --build "$BUILD" -j2 --target tavrel-import >/dev/null
+source "$HERE/build.sh" tavrel-import
 
 source "$HERE/private_server.sh" tavrel-two-writers
 source "$HERE/timing.sh"

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "AuditCsv.h"
 #include "CampaignLines.h"
@@ -43,6 +44,13 @@ QString EarlierRows() {
   return sql;
 }
 
+// A candidate line of the numbered CNPJ, with the year and name of its name field and its date.
+QByteArray Candidate(int cnpj, const char* year, const char* name, const char* date) {
+  return FixedColumnLine("02", NumberedCnpj(cnpj), CandidateNameField(year, name), "4090",
+                         "8411600", date) +
+         "\n";
+}
+
 // 2600 lines, over three commits and many blocks: new CNPJs, lines that are no contributors,
 // stored rows to rewrite and to keep, a CNPJ twice with a later date, a refused CNPJ twice, rows
 // the run writes into another year and rewrites after a commit.
@@ -52,32 +60,17 @@ QByteArray MixedFile() {
     bytes += NumberedCandidate(n) + "\n";
     if (n % 97 == 0) bytes += "9RODAPE\n";
     if (n == 300 || n == 1500) bytes += NumberedCandidates({10, 20, 30, 777});
-    if (n == 1200)
-      bytes += FixedColumnLine("02", NumberedCnpj(40), CandidateNameField("2019", "PRIMEIRA"),
-                               "4090", "8411600", "010120191000") +
-               "\n";
+    if (n == 1200) bytes += Candidate(40, "2019", "PRIMEIRA", "010120191000");
     // Rows of another year, which the run may rewrite only since it wrote them, commits later.
     if (n == 200)
-      bytes += FixedColumnLine("02", NumberedCnpj(5000), CandidateNameField("2018", "OUTRO ANO"),
-                               "4090", "8411600", "010120191000") +
-               "\n" +
-               FixedColumnLine("02", NumberedCnpj(50), CandidateNameField("2018", "PARA 2018"),
-                               "4090", "8411600", "010120191000") +
-               "\n";
+      bytes += Candidate(5000, "2018", "OUTRO ANO", "010120191000") +
+               Candidate(50, "2018", "PARA 2018", "010120191000");
     if (n == 2450)
-      bytes += FixedColumnLine("02", NumberedCnpj(5000), CandidateNameField("2018", "DEPOIS"),
-                               "4090", "8411600", "010120201000") +
-               "\n" +
-               FixedColumnLine("02", NumberedCnpj(50), CandidateNameField("2018", "DE NOVO"),
-                               "4090", "8411600", "010120201000") +
-               "\n";
+      bytes += Candidate(5000, "2018", "DEPOIS", "010120201000") +
+               Candidate(50, "2018", "DE NOVO", "010120201000");
     if (n == 2400)
-      bytes += FixedColumnLine("02", NumberedCnpj(40), CandidateNameField("2019", "SEGUNDA"),
-                               "4090", "8411600", "010120201000") +
-               "\n" +
-               FixedColumnLine("02", NumberedCnpj(150), CandidateNameField("2019", "DE NOVO"),
-                               "4090", "8411600", "010120201000") +
-               "\n";
+      bytes += Candidate(40, "2019", "SEGUNDA", "010120201000") +
+               Candidate(150, "2019", "DE NOVO", "010120201000");
   }
   return bytes;
 }
@@ -98,23 +91,33 @@ QString Report(const CommandResult& result) {
   return lines.join('\n');
 }
 
-TEST(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
+// One file imported line by line and in bulk, each into an installation and database of its
+// own, with an audit file each.
+class BothWays : public ::testing::Test {
+ protected:
+  std::pair<CommandResult, CommandResult> import(const QString& path) {
+    return {lineByLine.run({"--login=ana", "--year=2019", "--log=" + lineAudit, path}),
+            bulk.run({"--bulk", "--login=ana", "--year=2019", "--log=" + bulkAudit, path})};
+  }
+
   InstalledCommand lineByLine, bulk;
   CampaignFiles files;
+  const QString lineAudit = files.write("linha.csv", "");
+  const QString bulkAudit = files.write("bloco.csv", "");
+};
+
+using Bulk = BothWays;
+
+TEST_F(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
   for (const InstalledCommand* command : {&lineByLine, &bulk})
     TestServer::isql(command->install.database, EarlierRows());
   const QString path = files.write("misturado.txt", MixedFile());
-  const QString lineAudit = files.write("linha.csv", "");
-  const QString bulkAudit = files.write("bloco.csv", "");
 
   const auto serverNow = [&] {
     return bulk.values("SELECT " + TestServer::localTimestamp() + " FROM RDB$DATABASE").value(0);
   };
   const std::string before = serverNow().toStdString();
-  const CommandResult byLine =
-      lineByLine.run({"--login=ana", "--year=2019", "--log=" + lineAudit, path});
-  const CommandResult inBlocks =
-      bulk.run({"--bulk", "--login=ana", "--year=2019", "--log=" + bulkAudit, path});
+  const auto [byLine, inBlocks] = import(path);
   const std::string after = serverNow().toStdString();
 
   ASSERT_EQ(byLine.status, 0) << byLine.err.toStdString();
@@ -149,9 +152,7 @@ TEST(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
 // The program's account may rewrite rows but not insert them, which the server checks as it
 // prepares a statement: no block of writes can be prepared. The bulk run says so once and goes
 // on one row at a time, to the rows and outcomes of the run line by line.
-TEST(Bulk, ABlockTheServerCannotPrepareIsToldOnceAndTheRestGoesOneRowAtATime) {
-  InstalledCommand lineByLine, bulk;
-  CampaignFiles files;
+TEST_F(Bulk, ABlockTheServerCannotPrepareIsToldOnceAndTheRestGoesOneRowAtATime) {
   for (const InstalledCommand* command : {&lineByLine, &bulk}) {
     QString sql;
     for (int n = 1; n <= 3; ++n)
@@ -163,13 +164,7 @@ TEST(Bulk, ABlockTheServerCannotPrepareIsToldOnceAndTheRestGoesOneRowAtATime) {
     TestServer::isql(command->install.database,
                      sql + "REVOKE INSERT ON GR_CONTRIB_CAMPANHA FROM QEBVOQ;\nCOMMIT;\n");
   }
-  const QString path = files.write("cem.txt", NumberedCandidates(1, 100));
-  const QString lineAudit = files.write("linha.csv", "");
-  const QString bulkAudit = files.write("bloco.csv", "");
-  const CommandResult byLine =
-      lineByLine.run({"--login=ana", "--year=2019", "--log=" + lineAudit, path});
-  const CommandResult inBlocks =
-      bulk.run({"--bulk", "--login=ana", "--year=2019", "--log=" + bulkAudit, path});
+  const auto [byLine, inBlocks] = import(files.write("cem.txt", NumberedCandidates(1, 100)));
 
   ASSERT_EQ(byLine.status, 0) << byLine.err.toStdString();
   ASSERT_EQ(inBlocks.status, 0) << inBlocks.err.toStdString();
@@ -214,16 +209,12 @@ QByteArray CsvWithAShortLine() {
 
 QByteArray TxtWithABadDate() {
   QByteArray bytes;
-  for (int n = 1; n <= 3000; ++n) {
-    bytes += n == 2500 ? FixedColumnLine("02", NumberedCnpj(n), CandidateNameField("2019", "RUIM"),
-                                         "4090", "8411600", "321320181430")
-                       : NumberedCandidate(n);
-    bytes += '\n';
-  }
+  for (int n = 1; n <= 3000; ++n)
+    bytes += n == 2500 ? Candidate(n, "2019", "RUIM", "321320181430") : NumberedCandidate(n) + "\n";
   return bytes;
 }
 
-class EndedAtALine : public ::testing::TestWithParam<Ending> {};
+class EndedAtALine : public BothWays, public ::testing::WithParamInterface<Ending> {};
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndedAtALine,
                          ::testing::Values(Ending{"ShortCsvLine", "curta.csv", CsvWithAShortLine(),
@@ -236,15 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndedAtALine,
 // in: the line at fault last, named by the error, and the lines after it never read.
 TEST_P(EndedAtALine, BothWaysRecordEveryLineReadOnceAndNameTheLineAtFault) {
   const Ending& ending = GetParam();
-  InstalledCommand lineByLine, bulk;
-  CampaignFiles files;
-  const QString path = files.write(ending.fileName, ending.bytes);
-  const QString lineAudit = files.write("linha.csv", "");
-  const QString bulkAudit = files.write("bloco.csv", "");
-  const CommandResult byLine =
-      lineByLine.run({"--login=ana", "--year=2019", "--log=" + lineAudit, path});
-  const CommandResult inBlocks =
-      bulk.run({"--bulk", "--login=ana", "--year=2019", "--log=" + bulkAudit, path});
+  const auto [byLine, inBlocks] = import(files.write(ending.fileName, ending.bytes));
 
   for (const CommandResult* result : {&byLine, &inBlocks}) {
     EXPECT_EQ(result->status, 1) << result->err.toStdString();

@@ -306,8 +306,7 @@ TEST_P(EachWay, AnAuditOnStandardOutputHasTheRowsOfAnAuditFile) {
 // What a signal leaves, each way: the commits made before it, and the rest rolled back.
 // POSIX signals.
 #ifndef _WIN32
-class Stop : public CommandLine,
-             public ::testing::WithParamInterface<std::tuple<int, bool>> {
+class Stop : public CommandLine, public ::testing::WithParamInterface<std::tuple<int, bool>> {
  protected:
   int stopSignal() const { return std::get<0>(GetParam()); }
   std::unique_ptr<QProcess> start(QStringList arguments) {
@@ -317,8 +316,7 @@ class Stop : public CommandLine,
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, Stop,
-                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM),
-                                            ::testing::Bool()),
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param) == SIGINT ? "Int" : "Term") +
                                   (std::get<1>(info.param) ? "Bulk" : "LineByLine");

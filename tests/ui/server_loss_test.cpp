@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "AuditCsv.h"
@@ -467,33 +468,67 @@ TEST_P(WriteLoss, EndsTheRunWithItsCommitsKeptAndTheSameFileImportsAgainWhole) {
   EXPECT_EQ(RowsWithLaterDates(server, install.database), rewrites);
 }
 
+// The command line importing the numbered lines 1..lines into a database of a server of its
+// own, which dies at a step of the line of one CNPJ; the hold marks that step through an
+// autonomous transaction, which Firebird has from 2.5 on.
+class CommandLineLoss {
+ public:
+  CommandLineLoss(const QString& step, int lineAtFault, int lines)
+      : install_("SYSDBA", server_.port) {
+    server_.createDatabase(install_.database);
+    hold_ = std::make_unique<WriteHold>(server_, install_.database);
+    hold_->arm(step, NumberedCnpj(lineAtFault));
+    path_ = files_.filePath("campanha.txt");
+    audit = files_.filePath("auditoria.csv");
+    WriteFile(path_, NumberedCandidates(1, lines));
+  }
+
+  static bool possible() { return TestServer::serverVersion() >= QVersionNumber(2, 5); }
+  static std::string whyNot() {
+    return "Firebird " + TestServer::serverVersion().toString().toStdString() +
+           " has no autonomous transactions, which mark the step the server dies in";
+  }
+
+  CommandResult run(QStringList options) {
+    const CommandLineStation station(install_, TAVREL_IMPORT_EXE);
+    const CommandResult result =
+        FinishCommand(*station.start(options << "--login=operador"
+                                             << "--year=2019"
+                                             << "--log=" + audit << path_));
+    EXPECT_TRUE(hold_->killedInside());
+    return result;
+  }
+
+  // What stayed, read once the server is back.
+  QStringList stored() {
+    install_.writeVoqIni(server_.start());
+    return CodesAndCnpjs(server_, install_.database);
+  }
+
+  QString audit;
+
+ private:
+  OwnServer server_;
+  Installation install_;
+  std::unique_ptr<WriteHold> hold_;
+  QTemporaryDir files_;
+  QString path_;
+};
+
 // The command line in blocks, the server dying inside the insert of line 1200: every line read
 // has one row in the audit, the lines of the block the loss met included, the last the line the
 // error is told on.
 TEST(BulkLoss, RecordsEveryLineReadAndNamesTheLineTheLossCameOn) {
-  if (TestServer::serverVersion() < QVersionNumber(2, 5))
-    GTEST_SKIP() << "Firebird " << TestServer::serverVersion().toString().toStdString()
-                 << " has no autonomous transactions, which mark the write the server dies in";
-  OwnServer server;
-  Installation install("SYSDBA", server.port);
-  server.createDatabase(install.database);
-  WriteHold hold(server, install.database);
-  hold.arm("INSERT", NumberedCnpj(1200));
-  QTemporaryDir files;
-  const QString path = files.filePath("campanha.txt"), audit = files.filePath("auditoria.csv");
-  WriteFile(path, NumberedCandidates(1, 3000));
-
-  const CommandLineStation station(install, TAVREL_IMPORT_EXE);
-  const CommandResult result = FinishCommand(
-      *station.start({"--bulk", "--login=operador", "--year=2019", "--log=" + audit, path}));
-  EXPECT_TRUE(hold.killedInside());
+  if (!CommandLineLoss::possible()) GTEST_SKIP() << CommandLineLoss::whyNot();
+  CommandLineLoss loss("INSERT", 1200, 3000);
+  const CommandResult result = loss.run({"--bulk"});
 
   EXPECT_EQ(result.status, 1) << result.err.toStdString();
   EXPECT_TRUE(result.err.contains("ficaram gravadas as 1000 primeiras linhas lidas"))
       << result.err.toStdString();
-  const QList<QStringList> rows = AuditRows(audit);
+  const QList<QStringList> rows = AuditRows(loss.audit);
   ASSERT_FALSE(rows.isEmpty());
-  EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), QString::number(rows.size()));
+  EXPECT_EQ(AuditFooter(loss.audit, "Linhas lidas"), QString::number(rows.size()));
   for (qsizetype i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0], QString::number(i + 1));
   // The block that met the loss holds line 1200; the run read no further.
   EXPECT_GT(rows.size(), 1000);
@@ -503,9 +538,8 @@ TEST(BulkLoss, RecordsEveryLineReadAndNamesTheLineTheLossCameOn) {
       << rows.back()[6].toStdString();
   EXPECT_TRUE(result.err.contains("linha " + rows.back()[0] + ": Erro ao importar"))
       << result.err.toStdString();
-  EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), QString::number(rows.size() - 1000));
-  install.writeVoqIni(server.start());
-  EXPECT_EQ(CodesAndCnpjs(server, install.database), Numbered(1, 1000));
+  EXPECT_EQ(AuditFooter(loss.audit, "Linhas desfeitas"), QString::number(rows.size() - 1000));
+  EXPECT_EQ(loss.stored(), Numbered(1, 1000));
 }
 
 // The server dies just after a 1000-line commit, as the next transaction starts: the lines
@@ -516,38 +550,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, LossAfterACommit, ::testing::Values("", "--bulk")
                          [](const auto& info) { return *info.param ? "Bulk" : "LineByLine"; });
 
 TEST_P(LossAfterACommit, CountsTheCommittedLinesAsStored) {
-  if (TestServer::serverVersion() < QVersionNumber(2, 5))
-    GTEST_SKIP() << "Firebird " << TestServer::serverVersion().toString().toStdString()
-                 << " has no autonomous transactions, which mark the start the server dies in";
-  OwnServer server;
-  Installation install("SYSDBA", server.port);
-  server.createDatabase(install.database);
-  WriteHold hold(server, install.database);
-  hold.arm("START", NumberedCnpj(1500));
-  QTemporaryDir files;
-  const QString path = files.filePath("campanha.txt"), audit = files.filePath("auditoria.csv");
-  WriteFile(path, NumberedCandidates(1, 2100));
-
-  QStringList arguments{"--login=operador", "--year=2019", "--log=" + audit, path};
-  if (*GetParam()) arguments.prepend(GetParam());
-  const CommandLineStation station(install, TAVREL_IMPORT_EXE);
-  const CommandResult result = FinishCommand(*station.start(arguments));
-  EXPECT_TRUE(hold.killedInside());
+  if (!CommandLineLoss::possible()) GTEST_SKIP() << CommandLineLoss::whyNot();
+  CommandLineLoss loss("START", 1500, 2100);
+  const CommandResult result = loss.run(*GetParam() ? QStringList{GetParam()} : QStringList{});
 
   EXPECT_EQ(result.status, 1) << result.err.toStdString();
   EXPECT_TRUE(
       result.err.contains("ficaram gravadas as 2000 primeiras linhas lidas (2000 "
                           "Importados e 0 Alterados)"))
       << result.err.toStdString();
-  const QList<QStringList> rows = AuditRows(audit);
+  const QList<QStringList> rows = AuditRows(loss.audit);
   ASSERT_EQ(rows.size(), 2000);
   EXPECT_EQ(rows.back().mid(0, 5),
             (QStringList{"2000", NumberedCnpj(2000), NumberedName(2000), "inserida", "2000"}));
-  EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), "2000");
-  EXPECT_EQ(AuditFooter(audit, "Linhas gravadas até o último commit"), "2000");
-  EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), "0");
-  install.writeVoqIni(server.start());
-  EXPECT_EQ(CodesAndCnpjs(server, install.database), Numbered(1, 2000));
+  EXPECT_EQ(AuditFooter(loss.audit, "Linhas lidas"), "2000");
+  EXPECT_EQ(AuditFooter(loss.audit, "Linhas gravadas até o último commit"), "2000");
+  EXPECT_EQ(AuditFooter(loss.audit, "Linhas desfeitas"), "0");
+  EXPECT_EQ(loss.stored(), Numbered(1, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(InsideEachWrite, WriteLoss,
