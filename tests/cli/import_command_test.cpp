@@ -5,8 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
-#include <chrono>
-#include <thread>
+#include <memory>
 #include <tuple>
 
 #include "CampaignLines.h"
@@ -23,6 +22,16 @@
 
 namespace tavrel::test {
 namespace {
+
+// What the run has written to its standard error by the time it writes text, or ends, or goes
+// a minute without a word.
+QByteArray ReadErrorUntil(QProcess& process, const QByteArray& text) {
+  process.setReadChannel(QProcess::StandardError);
+  QByteArray told;
+  while (!told.contains(text) && process.waitForReadyRead(60'000))
+    told += process.readAllStandardError();
+  return told;
+}
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -83,9 +92,15 @@ TEST_F(CommandLine, ADatabaseThatCannotBeReachedEndsWithStatusThree) {
 // The same behaviour from both ways of importing: line by line, and in blocks.
 class EachWay : public CommandLine, public ::testing::WithParamInterface<const char*> {
  protected:
-  CommandResult import(QStringList arguments) {
+  CommandResult import(QStringList arguments) { return command.run(withWay(arguments)); }
+  std::unique_ptr<QProcess> start(QStringList arguments) {
+    return command.start(withWay(arguments));
+  }
+
+ private:
+  QStringList withWay(QStringList arguments) const {
     if (*GetParam()) arguments.prepend(GetParam());
-    return command.run(arguments);
+    return arguments;
   }
 };
 
@@ -212,18 +227,17 @@ TEST_P(EachWay, ALineRefusedForItsValuesNeverTakesTheRewriteOfTheRowUnderItsCode
 TEST_P(EachWay, WaitsForAnotherWritersCommitAndSaysSo) {
   OtherWriter other(command.install.database);
   other.insert(500);
-  std::thread committer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    other.commit();
-  });
-  const CommandResult result = import({"--login=ana", "--year=2019", "--log=none",
-                                       files.write("tres.txt", NumberedCandidates(1, 3))});
-  committer.join();
+  const auto process = start({"--login=ana", "--year=2019", "--log=none",
+                              files.write("tres.txt", NumberedCandidates(1, 3))});
+  // Committed only once the run has said it waits, however long it took to get there.
+  const QByteArray told = ReadErrorUntil(*process, "Aguardando a vez");
+  other.commit();
+  const CommandResult result = FinishCommand(*process);
 
   ASSERT_EQ(result.status, 0) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(
-      "Aguardando a vez: outro programa grava na tabela GR_CONTRIB_CAMPANHA.\n"))
-      << result.err.toStdString();
+  EXPECT_TRUE(
+      told.contains("Aguardando a vez: outro programa grava na tabela GR_CONTRIB_CAMPANHA."))
+      << told.toStdString();
   EXPECT_EQ(command.rows("COD_CAM"), (QStringList{"500", "501", "502", "503"}));
 }
 
@@ -363,10 +377,7 @@ TEST_P(Stop, EndsTheWaitForATurn) {
   other.insert(500);
   const auto process = start({"--login=ana", "--year=2019", "--log=none",
                               files.write("tres.txt", NumberedCandidates(1, 3))});
-  process->setReadChannel(QProcess::StandardError);
-  QByteArray told;
-  while (!told.contains("Aguardando a vez") && process->waitForReadyRead(10'000))
-    told += process->readAllStandardError();
+  const QByteArray told = ReadErrorUntil(*process, "Aguardando a vez");
   ASSERT_TRUE(told.contains("Aguardando a vez")) << told.toStdString();
   ::kill(static_cast<pid_t>(process->processId()), stopSignal());
   const CommandResult result = FinishCommand(*process);
