@@ -24,4 +24,8 @@ export WINEPATH=$path
 while IFS= read -r name; do
   export "WINE$name=${!name}"
 done < <(compgen -e | grep '^QT_' || true)
-exec "${WINE[@]}" "$@"
+# A failure says at least how the program ended, even when it printed nothing.
+status=0
+"${WINE[@]}" "$@" || status=$?
+((status == 0)) || echo "wine-run: $1 ended with exit status $status" >&2
+exit "$status"
