@@ -262,6 +262,10 @@ struct Way {
   int lines;  // enough for the run to outlast what the test watches
 };
 
+void PrintTo(const Way& way, std::ostream* out) {
+  *out << (way.bulk ? "bulk, " : "line by line, ") << way.lines << " lines";
+}
+
 class OtherWorkstation : public ::testing::TestWithParam<Way> {};
 
 INSTANTIATE_TEST_SUITE_P(Ways, OtherWorkstation,
