@@ -33,7 +33,9 @@ struct Pair {
   Writer first, second;
 };
 
-void PrintTo(const Pair& pair, std::ostream* out) { *out << pair.name; }
+void PrintTo(const Pair& pair, std::ostream* out) {
+  *out << pair.name;
+}
 
 // Enough lines for several commits each, more in bulk, which is quicker, so that the two runs
 // overlap however their starts fall.
