@@ -292,25 +292,21 @@ TEST_F(ClientDataSetTest, LocateFollowsInsertsKeyEditsCancelsAndReopening) {
   EXPECT_TRUE(set.locate("COD_CAM", 20));
   EXPECT_EQ(set.value("NOME_CAM"), FieldValue("Ana"));
 
-  set.beginInsert();  // a second row with a taken key: the earlier row is the one found
-  set.setInteger("COD_CAM", 4);
-  set.setText("NOME_CAM", "Repetido");
-  set.post();
-  set.acceptChange(set.pendingChanges().back().row);
+  // Inserts a row and returns the row of its pending change.
+  const auto insert = [this](int code, const char* name) {
+    set.beginInsert();
+    set.setInteger("COD_CAM", code);
+    set.setText("NOME_CAM", name);
+    set.post();
+    return set.pendingChanges().back().row;
+  };
+  set.acceptChange(insert(4, "Repetido"));  // a taken key: the earlier row is the one found
   EXPECT_TRUE(set.locate("COD_CAM", 4));
   EXPECT_EQ(set.value("NOME_CAM"), FieldValue("Dora"));
 
   // A refused insert keeps its row and its key; the row the table holds under that key is found.
-  set.beginInsert();
-  set.setInteger("COD_CAM", 9);
-  set.setText("NOME_CAM", "Recusado");
-  set.post();
-  set.refuseChange(set.pendingChanges().back().row, ReconcileAction::Correct);
-  set.beginInsert();
-  set.setInteger("COD_CAM", 9);
-  set.setText("NOME_CAM", "Gravado");
-  set.post();
-  set.acceptChange(set.pendingChanges().back().row);
+  set.refuseChange(insert(9, "Recusado"), ReconcileAction::Correct);
+  set.acceptChange(insert(9, "Gravado"));
   EXPECT_TRUE(set.locate("COD_CAM", 9));
   EXPECT_EQ(set.value("NOME_CAM"), FieldValue("Gravado"));
 
