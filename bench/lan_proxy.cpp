@@ -9,6 +9,10 @@
 // (fractional, e.g. 0.5) after it arrived, in order. Each chunk keeps its own release time, so a
 // chunk read while earlier ones wait is not held longer: the delay adds latency, it does not
 // throttle. When one side closes, what it sent is delivered and then both sides are closed.
+//
+// It prints "opened" for every connection it takes and, once that connection is over,
+// "closed after N round trips": the times the client spoke again after the server had answered,
+// which is what the delay is paid for, however many packets each side's turn took.
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +37,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Who spoke last on a connection; shared by its two directions' readers.
+struct Conversation {
+  std::atomic<bool> serverSpokeLast{true};
+  std::atomic<long> roundTrips{0};
+};
+
 struct Chunk {
   Clock::time_point release;
   std::vector<char> bytes;  // empty: the source has closed
@@ -41,7 +52,9 @@ struct Chunk {
 // sleeps until then and writes it. Two threads, so that reading never waits for a release.
 class DelayedDirection {
  public:
-  DelayedDirection(int from, int to, Clock::duration delay) : from_(from), to_(to), delay_(delay) {}
+  DelayedDirection(int from, int to, Clock::duration delay, Conversation& conversation,
+                   bool fromClient)
+      : from_(from), to_(to), delay_(delay), conversation_(conversation), fromClient_(fromClient) {}
 
   void read() {
     std::vector<char> buffer(64 * 1024);
@@ -53,6 +66,8 @@ class DelayedDirection {
         push({release, {}});
         return;
       }
+      const bool serverHadSpoken = conversation_.serverSpokeLast.exchange(!fromClient_);
+      if (fromClient_ && serverHadSpoken) ++conversation_.roundTrips;
       push({release, std::vector<char>(buffer.begin(), buffer.begin() + got)});
     }
   }
@@ -101,6 +116,8 @@ class DelayedDirection {
   const int from_;
   const int to_;
   const Clock::duration delay_;
+  Conversation& conversation_;
+  const bool fromClient_;
   std::mutex mutex_;
   std::condition_variable queued_;
   std::deque<Chunk> queue_;
@@ -114,14 +131,17 @@ void SendAtOnce(int socket) {
 }
 
 void Forward(int client, int server, Clock::duration delay) {
-  DelayedDirection up(client, server, delay);
-  DelayedDirection down(server, client, delay);
+  Conversation conversation;
+  DelayedDirection up(client, server, delay, conversation, /*fromClient=*/true);
+  DelayedDirection down(server, client, delay, conversation, /*fromClient=*/false);
   std::thread threads[] = {
       std::thread(&DelayedDirection::read, &up), std::thread(&DelayedDirection::write, &up),
       std::thread(&DelayedDirection::read, &down), std::thread(&DelayedDirection::write, &down)};
   for (std::thread& thread : threads) thread.join();
   close(client);
   close(server);
+  std::printf("closed after %ld round trips\n", conversation.roundTrips.load());
+  std::fflush(stdout);
 }
 
 std::optional<int> ConnectTo(const char* host, const char* port) {
@@ -209,6 +229,8 @@ int main(int argc, char* argv[]) {
     }
     SendAtOnce(client);
     SendAtOnce(*server);
+    std::printf("opened\n");
+    std::fflush(stdout);
     std::thread(Forward, client, *server, delay).detach();
   }
 }

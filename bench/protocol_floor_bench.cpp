@@ -1,8 +1,9 @@
 // The floor under the import: the statements the import sends for each line of a campaign
 // file, in a bare loop with no window and no in-memory set. Each accepted line is looked up by
-// its CNPJ; a new one takes the next code, the server's clock and an INSERT; a stored one with a
-// later date the clock, an UPDATE and its row count. Statements are prepared once, lines read and
-// converted as the import reads them, one transaction committed every 1000 accepted lines.
+// its CNPJ, the next code and the server's clock coming back with the lookup; a new one then
+// takes an INSERT, a stored one with a later date an UPDATE and its row count. Statements are
+// prepared once, lines read and converted as the import reads them, one transaction committed
+// every 1000 accepted lines.
 //
 //   protocol_floor_bench DATABASE FILE YEAR   (DATABASE as host/port:path, its table empty)
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include "TenthsClock.h"
 #include "common/RegionalForms.h"
 #include "common/Win1252.h"
+#include "data/UDM.h"
 #include "firebird/Attachment.h"
 #include "firebird/Statement.h"
 #include "firebird/Transaction.h"
@@ -54,13 +56,7 @@ int main(int argc, char* argv[]) {
     params.password = QStringLiteral("bromel");
     fb::Attachment attachment(params);
     auto transaction = std::make_unique<fb::Transaction>(attachment);
-    fb::Statement lookup(attachment, *transaction,
-                         "SELECT FIRST 1 COD_CAM, CNPJ_CAM, DATACNPJ_CAM FROM GR_CONTRIB_CAMPANHA "
-                         "WHERE CNPJ_CAM = ?");
-    fb::Statement nextCode(attachment, *transaction,
-                           "SELECT Coalesce(MAX(COD_CAM)+1, 1) as qtd FROM GR_CONTRIB_CAMPANHA");
-    fb::Statement clock(attachment, *transaction,
-                        "SELECT CURRENT_TIMESTAMP AS DATABANCO FROM RDB$DATABASE");
+    fb::Statement lookup(attachment, *transaction, StoredLineSql());
     fb::Statement insert(attachment, *transaction,
                          "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, TIPO_CAM, CNPJ_CAM, NOME_CAM, "
                          "ANO_CAM, NATJUR_CAM, CNAE_CAM, DATACNPJ_CAM, COD_TOM_CAM, "
@@ -83,22 +79,20 @@ int main(int argc, char* argv[]) {
       if (const std::optional<LineValues> line = readImportLine(*raw, layout, year)) {
         ++uncommitted;
         lookup.setBytes(0, win1252::encode(line->CNPJ));
-        if (!lookup.executeSingleton(*transaction)) {
-          nextCode.executeSingleton(*transaction);
-          clock.executeSingleton(*transaction);
-          insert.setInteger(0, nextCode.integer(0));
+        lookup.executeSingleton(*transaction);
+        if (lookup.isNull(0)) {
+          insert.setInteger(0, lookup.integer(2));
           BindLine(insert, 1, *line);
           insert.setNull(8);
           insert.setBytes(9, login);
-          insert.setTimestamp(10, clock.timestamp(0));
+          insert.setTimestamp(10, lookup.timestamp(3));
           insert.setNull(11);
           insert.setNull(12);
           insert.execute(*transaction);
-        } else if (RewritesStoredRow(lookup.timestamp(2), line->DataCNPJ)) {
-          clock.executeSingleton(*transaction);
+        } else if (RewritesStoredRow(lookup.timestamp(1), line->DataCNPJ)) {
           BindLine(update, 0, *line);
           update.setBytes(7, login);
-          update.setTimestamp(8, clock.timestamp(0));
+          update.setTimestamp(8, lookup.timestamp(3));
           update.setInteger(9, lookup.integer(0));
           update.execute(*transaction);
           // The import must know that a rewrite touched its one row.

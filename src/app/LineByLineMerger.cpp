@@ -76,24 +76,12 @@ LineByLineMerger::Applied LineByLineMerger::postAndApply() {
 void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
   using namespace contributor;
   ClientDataSet& cds = module_.cdsCAM;
-  // Everything a line does happens in the run's transaction, or not at all: once that is gone
-  // (a lost server), the run ends instead of working on outside it.
-  fb::Transaction& run = module_.Conexao.explicitTransaction();
-  // The first stored row with the line's CNPJ (its code and its date, columns 0 and 2),
-  // prepared once for the run.
-  fb::Statement& qrCAM = module_.Conexao.prepared(
-      "SELECT FIRST 1 COD_CAM, CNPJ_CAM, DATACNPJ_CAM FROM GR_CONTRIB_CAMPANHA "
-      "WHERE CNPJ_CAM = ?");
   // Looked up as it would be stored (cut at a NUL and to the column's width), so a line
-  // imported again finds the row it stored the first time.
-  qrCAM.setBytes(
-      0, std::get<QByteArray>(FitToField(cds.fields()[CNPJ_CAM], win1252::encode(line.CNPJ))));
-  std::optional<qint32> code;
-  QDateTime stored;
-  if (qrCAM.executeSingleton(run)) {
-    code = static_cast<qint32>(qrCAM.integer(0));
-    stored = qrCAM.timestamp(2);
-  }
+  // imported again finds the row it stored the first time. Everything a line does happens in the
+  // run's transaction, or not at all: once that is gone (a lost server), the run ends instead of
+  // working on outside it.
+  const Tdm::StoredLine found = module_.LookUpLine(
+      std::get<QByteArray>(FitToField(cds.fields()[CNPJ_CAM], win1252::encode(line.CNPJ))));
 
   const auto setLineValues = [&] {
     cds.setText(TIPO_CAM, line.Tipo);
@@ -105,9 +93,14 @@ void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
     record.fate = applied.refusal ? LineFate::Refused : fate;
     record.explanation = applied.refusal.value_or(QString());
   };
-  if (!code) {
+  if (!found.code) {
     for (int tries = 1;; ++tries) {
-      record.code = module_.NextCode();
+      if (tries == 1) {
+        record.code = found.nextCode;
+        module_.StampNextApplyWith(found.serverClock);
+      } else {
+        record.code = module_.NextCode();
+      }
       cds.beginInsert();
       cds.setInteger(COD_CAM, record.code);
       setLineValues();
@@ -121,20 +114,21 @@ void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
     }
   }
 
-  record.code = *code;
-  if (!RewritesStoredRow(stored, line.DataCNPJ)) {
+  record.code = *found.code;
+  if (!RewritesStoredRow(found.dataCNPJ, line.DataCNPJ)) {
     record.fate = LineFate::NotOlder;
     return;
   }
-  if (!cds.locate("COD_CAM", *code)) {
+  if (!cds.locate("COD_CAM", *found.code)) {
     record.fate = LineFate::OtherYear;
     return;
   }
-  record.replaced = stored;
+  record.replaced = found.dataCNPJ;
   cds.beginEdit();
   setLineValues();
   cds.setText(NATJUR_CAM, line.NatJur);
   cds.setText(CNAE_CAM, line.Cnae);
   cds.setText(DATACNPJ_CAM, line.DataCNPJ);
+  module_.StampNextApplyWith(found.serverClock);
   settle(postAndApply(), LineFate::Rewritten);
 }

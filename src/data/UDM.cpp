@@ -1,5 +1,7 @@
 #include "data/UDM.h"
 
+#include <QScopeGuard>
+
 #include "common/TrataErros.h"
 #include "common/Win1252.h"
 #include "data/ContributorFields.h"
@@ -31,6 +33,8 @@ const QString kContributorsOfAYear =
     QStringLiteral("SELECT\r\n  *\r\nFROM\r\n  GR_CONTRIB_CAMPANHA\r\nWHERE\r\n  ANO_CAM = :ANO");
 const QString kKeyField = QStringLiteral("COD_CAM");
 const QStringList kRewriteStamps = {QStringLiteral("LOGIN_ALT_CAM"), QStringLiteral("DTA_ALT_CAM")};
+const QString kNextCode =
+    QStringLiteral("SELECT Coalesce(MAX(COD_CAM)+1, 1) FROM GR_CONTRIB_CAMPANHA");
 
 // The fixed entries both connections share; the caller fills in account and database.
 fb::AttachParams fixedParams() {
@@ -191,12 +195,37 @@ bool Tdm::StartWriteTransaction() {
 qint32 Tdm::NextCode() {
   qint32 codigo = 0;
   Conexao.withTransaction([&](fb::Transaction& transaction) {
-    fb::Statement& qrz = Conexao.prepared(
-        QStringLiteral("SELECT Coalesce(MAX(COD_CAM)+1, 1) as qtd FROM GR_CONTRIB_CAMPANHA"));
+    fb::Statement& qrz = Conexao.prepared(kNextCode);
     qrz.executeSingleton(transaction);
-    codigo = static_cast<qint32>(qrz.integer(qrz.columnIndex(QStringLiteral("qtd"))));
+    codigo = static_cast<qint32>(qrz.integer(0));
   });
   return codigo;
+}
+
+QString StoredLineSql() {
+  // Always one row, so no line meets the failure status of a singleton select without one. The
+  // next code is only worked out for a CNPJ not stored yet.
+  return QStringLiteral(
+             "SELECT s.COD_CAM, s.DATACNPJ_CAM, CASE WHEN s.COD_CAM IS NULL THEN (%1) END, "
+             "CURRENT_TIMESTAMP FROM RDB$DATABASE LEFT JOIN (SELECT FIRST 1 COD_CAM, DATACNPJ_CAM "
+             "FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = ?) s ON 1 = 1")
+      .arg(kNextCode);
+}
+
+Tdm::StoredLine Tdm::LookUpLine(const QByteArray& CNPJ) {
+  fb::Transaction& run = Conexao.explicitTransaction();
+  fb::Statement& lookup = Conexao.prepared(StoredLineSql());
+  lookup.setBytes(0, CNPJ);
+  lookup.executeSingleton(run);
+  StoredLine line;
+  if (lookup.isNull(0)) {
+    line.nextCode = static_cast<qint32>(lookup.integer(2));
+  } else {
+    line.code = static_cast<qint32>(lookup.integer(0));
+    line.dataCNPJ = lookup.timestamp(1);
+  }
+  line.serverClock = lookup.timestamp(3);
+  return line;
 }
 
 void Tdm::OpenVis() {
@@ -204,6 +233,7 @@ void Tdm::OpenVis() {
 }
 
 int Tdm::ApplyCAM() {
+  const auto dropStamp = qScopeGuard([this] { nextApplyStamp_.reset(); });
   return dspCAM.ApplyUpdates(cdsCAM);
 }
 
@@ -213,7 +243,7 @@ void Tdm::dspCAMBeforeUpdateRecord(DataSetProvider&, SqlQuery&, PendingChange& D
   const auto stamp = [&](Column login, Column when) {
     // The login goes in as any text of its column would: Windows-1252, cut to the width.
     DeltaDS.current[login] = FitToField(cdsCAM.fields()[login], win1252::encode(VOQ_Usuario));
-    DeltaDS.current[when] = DataBanco();
+    DeltaDS.current[when] = nextApplyStamp_ ? *nextApplyStamp_ : DataBanco();
   };
   if (UpdateKind == ChangeKind::Insert)
     stamp(LOGIN_INC_CAM, DTA_INC_CAM);

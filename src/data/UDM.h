@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 #include "data/DataSetProvider.h"
 #include "data/SqlQuery.h"
@@ -66,6 +67,19 @@ class Tdm {
   bool StartWriteTransaction();
   // The code a new contributor row gets: one past the highest stored, 1 in an empty table.
   qint32 NextCode();
+  // What writing an import line needs to know, asked in the explicit transaction in one round
+  // trip: the first stored row with the line's CNPJ (as stored: Windows-1252, cut to the width),
+  // the next free code when there is none, and the server's clock.
+  struct StoredLine {
+    std::optional<qint32> code;
+    QDateTime dataCNPJ;
+    qint32 nextCode = 0;  // set only when no row is stored
+    QDateTime serverClock;
+  };
+  StoredLine LookUpLine(const QByteArray& CNPJ);
+  // The changes of the next ApplyCAM are stamped with this reading of the server's clock instead
+  // of one each of their own, which would cost a round trip each.
+  void StampNextApplyWith(const QDateTime& serverClock) { nextApplyStamp_ = serverClock; }
   // Sends the write path's pending changes; the number refused.
   int ApplyCAM();
 
@@ -83,7 +97,12 @@ class Tdm {
   void WireProvider(DataSetProvider& provider);
 
   QString camYear_;
+  std::optional<QDateTime> nextApplyStamp_;
 };
+
+// The statement behind Tdm::LookUpLine, whose one parameter is the CNPJ: the stored row's code
+// and DATACNPJ_CAM (NULL when none), the next free code (only then), the server's clock.
+QString StoredLineSql();
 
 // The database server's current date and time, read on dm's main connection.
 QDateTime DataBanco();
