@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # What a network between workstation and server costs each way of importing a campaign file.
 # The import waits for the server at every statement, so on a city hall's LAN its speed is set by
-# round trips more than by either machine. The same generated file is imported four ways: by the
-# window (import_bench), by tavrel-import line by line, by tavrel-import --bulk, and by a DBA's
+# round trips more than by either machine. The same generated file is imported five ways: by the
+# window (import_bench) line by line and, as tavrel.ini may choose, in blocks, by tavrel-import
+# line by line, by tavrel-import --bulk, and by a DBA's
 # isql-fb script (bench/isql_script.py); each way through bench/lan_proxy, which holds every
 # chunk DELAY_MS each way (a round trip of 2 x DELAY_MS), and straight to the server on loopback,
 # three times each by turns, every run on a fresh database of one private Firebird 3 server. It
-# prints a Markdown table of the median lines/s by both routes and their ratio, the LAN's cost.
+# prints a Markdown table of the median lines/s by both routes and their ratio, the LAN's cost,
+# and the round trips a line took through the proxy (its attachments' included, spread over the
+# lines), as the proxy counted them in the last run.
 # Prints figures only: nothing here passes or fails on time.
 #
 #   bench/lan.sh [DELAY_MS] [LINES]     defaults 1 and 3000; DELAY_MS may be fractional (0.5)
@@ -93,15 +96,31 @@ stored() {
   awk 'NF { print $2; exit }' <<<"$out"
 }
 
+# The round trips of the connections the proxy took since its output had $1 lines, once all of
+# them are over.
+round_trips_since() {
+  local waited
+  for ((waited = 0; waited < 100; waited++)); do
+    tail -n "+$(($1 + 1))" "$work/proxy.out" |
+      awk '/^opened/ { open++ } /^closed/ { open--; trips += $3 }
+        END { if (open == 0) { print trips + 0; exit 0 } exit 1 }' && return
+    sleep 0.1
+  done
+  die "a connection through lan_proxy stayed open after its import"
+}
+
 # Imports the file one way into a fresh database through port $2, checks what was stored and
-# prints the seconds taken.
+# prints the seconds taken. Through the proxy, keeps the round trips in $work/trips.WAY.
 import_once() {
-  local way=$1 via=$2 dir out start seconds expected
+  local way=$1 via=$2 dir out start seconds expected proxy_lines
   dir=$(new_install "$via")
+  proxy_lines=$(wc -l <"$work/proxy.out")
   expected="$((lines - lines / 10))/$((lines / 10))"
   start=$(date +%s.%N)
   case $way in
-    window)
+    window | window-bulk)
+      [[ $way == window ]] ||
+        printf '[IMPORTACNPJ]\nMODO_IMPORTACAO=EM_BLOCO\n' >"$dir/tavrel.ini"
       out=$("${pinned[@]}" "$BUILD/bench/import_bench" window "$dir" "$file" 2>&1) ||
         die "import_bench failed: $out"
       [[ $out == *"Importado!"* && $out != *Erro* ]] || die "the window did not finish: $out"
@@ -125,12 +144,14 @@ import_once() {
   esac
   [[ $(stored "$dir") == "$expected" ]] ||
     die "the $way import stored $(stored "$dir") rows/rewritten, not $expected"
+  [[ $via != "$proxy_port" ]] || round_trips_since "$proxy_lines" >"$work/trips.$way"
   rm -rf "$dir"
   echo "$seconds"
 }
 
-ways=(window line bulk isql)
-declare -A title=([window]="window (import_bench)" [line]="tavrel-import, line by line"
+ways=(window window-bulk line bulk isql)
+declare -A title=([window]="window (import_bench), line by line"
+  [window-bulk]="window (import_bench), in blocks" [line]="tavrel-import, line by line"
   [bulk]="tavrel-import --bulk" [isql]="isql-fb script, UPDATE OR INSERT")
 declare -A lan loopback
 through_the_lan() { import_once "$way" "$proxy_port"; }
@@ -146,9 +167,12 @@ machine_line
 echo "$lines lines, a LAN of $delay ms each way (a round trip of $(awk -v d="$delay" \
   'BEGIN { print 2 * d }') ms) against loopback."
 echo
-echo "| way of importing | lines/s through the LAN | lines/s on loopback | LAN cost (ratio) |"
-echo "|---|---:|---:|---:|"
+echo "| way of importing | lines/s through the LAN | lines/s on loopback | LAN cost (ratio) \
+| round trips per line |"
+echo "|---|---:|---:|---:|---:|"
 for way in "${ways[@]}"; do
   awk -v name="${title[$way]}" -v n="$lines" -v far="${lan[$way]}" -v near="${loopback[$way]}" \
-    'BEGIN { printf "| %s | %.0f | %.0f | %.2fx |\n", name, n / far, n / near, far / near }'
+    -v trips="$(<"$work/trips.$way")" 'BEGIN {
+      printf "| %s | %.0f | %.0f | %.2fx | %.2f |\n", name, n / far, n / near, far / near, trips / n
+    }'
 done

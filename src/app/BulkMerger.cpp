@@ -83,7 +83,9 @@ BulkMerger::BulkMerger(Tdm& module, const ImportRequest& request, Done done)
       takenCode_(module.Conexao) {}
 
 void BulkMerger::prepare(const QString& year) {
-  year_ = StrToInt(year);
+  if (request_.keepCache && !module_.cdsCAM.active()) module_.OpenCAM(year);
+  // An open cache keeps the year a run works on, as it does line by line.
+  year_ = StrToInt(module_.cdsCAM.active() ? module_.camYear() : year);
   login_ = fitted(contributor::LOGIN_INC_CAM, module_.VOQ_Usuario);
 }
 

@@ -1,5 +1,6 @@
 #include "app/ContributorImport.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -41,8 +42,37 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
   ImportResult result;
   // The line the run's error came on, which ends what was read.
   qint64 failedLine = 0;
+  // What progress shows: the line in work, the first one read and not yet done or else the last
+  // one done, and the count of lines done. In blocks lines are done a block after they are read,
+  // and a box of the run is about the line in work.
+  std::deque<std::pair<qint64, QByteArray>> unfinished;
+  qint64 lineShown = 0, linesDone = 0, doneShown = 0;
+  const auto showLine = [&](const std::pair<qint64, QByteArray>& line) {
+    if (line.first == lineShown) return;
+    lineShown = line.first;
+    progress.lineRead(line.second);
+  };
+  const auto showDone = [&] {
+    if (linesDone == doneShown) return;
+    doneShown = linesDone;
+    progress.lineDone(linesDone, result.lines);
+  };
   const auto done = [&](const LineRecord& line) {
-    if (line.fate == LineFate::Failed) failedLine = line.number;
+    while (!unfinished.empty() && unfinished.front().first < line.number) unfinished.pop_front();
+    if (line.fate == LineFate::Failed) {
+      failedLine = line.number;
+      if (!unfinished.empty()) showLine(unfinished.front());
+      showDone();
+    } else {
+      linesDone = line.number;
+      if (unfinished.size() > 1) {
+        unfinished.pop_front();
+        showLine(unfinished.front());
+      } else if (!unfinished.empty()) {
+        showLine(unfinished.front());
+        unfinished.pop_front();
+      }
+    }
     if (line.fate == LineFate::Inserted) ++result.imported;
     if (line.fate == LineFate::Rewritten) ++result.rewritten;
     if (line.fate != LineFate::NotContributor && line.fate != LineFate::Failed)
@@ -91,7 +121,8 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
 
     LineReader file(request.path);
     while (const std::optional<QByteArray> Linha = file.readLine()) {
-      progress.lineRead(*Linha);
+      unfinished.emplace_back(linesGiven + 1, *Linha);
+      if (unfinished.size() == 1) showLine(unfinished.front());
       std::optional<LineValues> line;
       try {
         line = readImportLine(*Linha, request.layout, module.VOQ_Exercicio);
@@ -114,7 +145,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
         committed();
         beginTransaction();
       }
-      progress.lineDone(result.linesRead, result.lines);
+      showDone();
       if (progress.stopRequested()) {
         // What was read is done before the run stops, so that every line read is recorded.
         merger->flush();
@@ -122,6 +153,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       }
     }
     merger->flush();
+    showDone();
     if (request.dryRun) {
       module.Conexao.rollback();
       // The cache must not keep rows that were never stored.
@@ -129,6 +161,8 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     } else {
       module.Conexao.commit();
       committed();
+      // Rows written in blocks went round the cache.
+      if (request.bulk && module.cdsCAM.active()) module.ReloadCAM();
     }
     progress.finished();
     dialogs::ShowInformation("CNPJ dos Candidatos/Partidos Importado!");

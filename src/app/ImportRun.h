@@ -14,6 +14,10 @@ struct ImportRequest {
   bool dryRun = false;
   // The lines merged in blocks, with few round trips (see BulkMerger).
   bool bulk = false;
+  // In blocks too, the write path's cache opened for the run's year and read again after the
+  // run, as the window keeps it for its later runs: they keep that year, and a run line by line
+  // finds in it the rows written in blocks. Line by line the cache is always used.
+  bool keepCache = false;
   // Whether a refused change that is sent again with every later row is reported again each
   // time, as the window's boxes do, or only the first time.
   bool reportEveryRetry = true;

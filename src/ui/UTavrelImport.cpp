@@ -22,6 +22,21 @@
 
 namespace {
 
+const QString kImportSection = QStringLiteral("IMPORTACNPJ");
+
+QString IniPath() {
+  return InstallDir() + "tavrel.ini";
+}
+
+// Whether IT chose, for a server reached through a slow link, to have the window merge the lines
+// in blocks as tavrel-import --bulk does, instead of one at a time.
+bool BulkChosen() {
+  return IniFile(IniPath())
+             .readString(kImportSection, "MODO_IMPORTACAO", "LINHA_A_LINHA")
+             .trimmed()
+             .compare(QLatin1String("EM_BLOCO"), Qt::CaseInsensitive) == 0;
+}
+
 // Repaints a label at once, before the long work that follows would let it paint.
 void Show(QLabel* label, const QString& text) {
   label->setText(text);
@@ -101,8 +116,14 @@ void TFTavrel::btnImportarClick() {
   }
   importing_ = true;
   const auto done = qScopeGuard([this] { importing_ = false; });
-  const ImportRequest request{
-      .path = path, .year = edtExercicio->text(), .layout = layoutForFile(path)};
+  const bool bulk = BulkChosen();
+  // In blocks, a refused row is not sent again with later lines, so its box shows once.
+  const ImportRequest request{.path = path,
+                              .year = edtExercicio->text(),
+                              .layout = layoutForFile(path),
+                              .bulk = bulk,
+                              .keepCache = true,
+                              .reportEveryRetry = !bulk};
   // The clerk is told once that the run goes unrecorded, and is not held up by it.
   const auto unrecorded = [](const QString& reason) {
     dialogs::ShowWarning("Não foi possível gravar o arquivo de auditoria desta importação (" +
@@ -110,7 +131,8 @@ void TFTavrel::btnImportarClick() {
   };
   QString error;
   std::unique_ptr<ImportJournal> journal = AuditFile::createIn(
-      InstallDir() + "logs", AuditHeadFor(*module_, request, "janela"), unrecorded, &error);
+      InstallDir() + "logs", AuditHeadFor(*module_, request, bulk ? "janela, em bloco" : "janela"),
+      unrecorded, &error);
   if (!journal) {
     unrecorded(error);
     journal = std::make_unique<NoJournal>();
@@ -124,8 +146,8 @@ void TFTavrel::btnImportarClick() {
 }
 
 void TFTavrel::btnProcuraCNPJClick() {
-  const QString PathINI = InstallDir() + "tavrel.ini";
-  const QString section = QStringLiteral("IMPORTACNPJ");
+  const QString PathINI = IniPath();
+  const QString& section = kImportSection;
   QString initialDir;
   int filterIndex = 1;
   {

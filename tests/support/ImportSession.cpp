@@ -11,6 +11,10 @@
 
 namespace tavrel::test {
 
+bool WindowImportsInBlocks() {
+  return qEnvironmentVariable("TAVREL_TEST_IMPORT_MODE") == "EM_BLOCO";
+}
+
 void ImportSession::SetUp() {
   ASSERT_TRUE(files.isValid());
   program.start({"tavrel", "operador"});

@@ -15,6 +15,10 @@ class Tdm;
 
 namespace tavrel::test {
 
+// Whether this run of the window's tests has tavrel.ini choosing the import in blocks (see
+// Installation).
+bool WindowImportsInBlocks();
+
 // A fresh database on the private server and the program running on it for the login
 // "operador" (clock at 15/03/2019), with a folder for campaign files and the imports run as the
 // operator runs them: path typed, "Importar" pressed.

@@ -14,6 +14,9 @@ Installation::Installation(const QString& owner, int port) {
   database = TestServer::serverPath(dir_.path()) + "/data/SGB_DADOS/VOQDADOS.FDB";
   if (port == TestServer::port()) TestServer::createDatabase(database, owner);
   writeVoqIni(port);
+  // A run of the window's tests with its import in blocks, as IT would choose it.
+  const QString mode = qEnvironmentVariable("TAVREL_TEST_IMPORT_MODE");
+  if (!mode.isEmpty()) writeFile("tavrel.ini", "[IMPORTACNPJ]\nMODO_IMPORTACAO=" + mode + "\n");
   SetInstallDir(dir_.path() + "/");
 }
 
@@ -28,10 +31,13 @@ Installation::~Installation() {
   SetInstallDir(QString());
 }
 
+void Installation::writeFile(const QString& name, const QString& text) {
+  QFile file(dir_.path() + "/" + name);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
+    throw TestServerError(QString("cannot write %1").arg(file.fileName()).toStdString());
+}
+
 void Installation::writeVoqIni(int port) {
-  QFile ini(dir_.path() + "/voq.ini");
-  if (!ini.open(QIODevice::WriteOnly))
-    throw TestServerError(QString("cannot write %1").arg(ini.fileName()).toStdString());
   QString settings = QStringLiteral(
                          "[VOQ]\nServidor=localhost\nSO_Servidor=LINUX\nPORTACON=%1\n"
                          "Caminho_Base_Dados=%2/data/\n")
@@ -42,7 +48,7 @@ void Installation::writeVoqIni(int port) {
     settings += QStringLiteral("CaminhoDLLCON=%1/\nDLLCON=%2\n")
                     .arg(client.absolutePath(), client.fileName());
   }
-  ini.write(settings.toUtf8());
+  writeFile("voq.ini", settings);
 }
 
 }  // namespace tavrel::test

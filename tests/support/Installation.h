@@ -12,7 +12,8 @@ namespace tavrel::test {
 // the object lives InstallDir() answers this folder, so a data module created meanwhile finds the
 // database. With a port other than the server's no database is created: the settings name a server
 // that is not there. The folder lies beside the server's databases, where a test built for Windows
-// and the server name the same file.
+// and the server name the same file. Where TAVREL_TEST_IMPORT_MODE is set, its tavrel.ini chooses
+// that import mode for the window.
 class Installation {
  public:
   explicit Installation(const QString& owner = "SYSDBA", int port = TestServer::port());
@@ -29,6 +30,7 @@ class Installation {
 
  private:
   static QString folderTemplate();
+  void writeFile(const QString& name, const QString& text);
 
   QTemporaryDir dir_{folderTemplate()};
 };

@@ -37,7 +37,8 @@ TEST_F(ImportAudit, EveryRunLeavesAFileBesideTheProgramWithTheWindowsCounts) {
 
   const QStringList written = audits();
   ASSERT_EQ(written.size(), 1);
-  EXPECT_EQ(AuditFooter(written[0], "Modo"), "janela");
+  EXPECT_EQ(AuditFooter(written[0], "Modo"),
+            tavrel::test::WindowImportsInBlocks() ? "janela, em bloco" : "janela");
   EXPECT_EQ(AuditFooter(written[0], "Login"), "operador");
   EXPECT_EQ(AuditFooter(written[0], "Início"), "15/03/2019 10:00:00");
   EXPECT_EQ(AuditFooter(written[0], "Importados"), "3");

@@ -43,6 +43,7 @@ using tavrel::test::OtherWriter;
 using tavrel::test::PartyCsvLine;
 using tavrel::test::TakeTheCodeOfInserts;
 using tavrel::test::TestServer;
+using tavrel::test::WindowImportsInBlocks;
 using tavrel::test::Windows1252;
 
 namespace {
@@ -112,8 +113,14 @@ TEST_F(Import, ShowsEveryLineAndItsCountThenTheSearchOfTheYear) {
   run(path);
 
   EXPECT_EQ(dialogs.boxes, std::vector{kImportedBox});
-  EXPECT_EQ(line.shown, lines);
-  EXPECT_EQ(count.shown.filter(" de "), (QStringList{"1 de 4", "2 de 4", "3 de 4", "4 de 4"}));
+  if (WindowImportsInBlocks()) {
+    // A block at a time: these four lines are one.
+    EXPECT_EQ(line.shown, QStringList{lines.last()});
+    EXPECT_EQ(count.shown.filter(" de "), QStringList{"4 de 4"});
+  } else {
+    EXPECT_EQ(line.shown, lines);
+    EXPECT_EQ(count.shown.filter(" de "), (QStringList{"1 de 4", "2 de 4", "3 de 4", "4 de 4"}));
+  }
   EXPECT_EQ(atTheEnd.count, "4 de 4");
   // Painted at the screen's pace, but what stays behind the box is the end of the run.
   EXPECT_EQ(atTheEnd.countOnScreen, "4 de 4");
@@ -245,7 +252,9 @@ TEST_F(Import, CommitsAfterEveryThousandAcceptedLines) {
   const QString path = file("mil.txt", candidateLines(1001));
   QStringList committed;  // as another attachment counts the rows at two moments
   LabelWatch count(window().LabCount);
-  for (const QString moment : {"999 de 1001", "1000 de 1001"})
+  // In blocks the count moves 500 lines at a time.
+  const QString before = WindowImportsInBlocks() ? "500 de 1001" : "999 de 1001";
+  for (const QString& moment : {before, QStringLiteral("1000 de 1001")})
     count.when(moment, [&] { committed << totals("COUNT(*)"); });
 
   run(path);
@@ -428,13 +437,15 @@ TEST_F(Import, GivesUpWhenEveryCodeALineIsGivenIsTaken) {
                                         "a linha foi gravada. Outro programa grava nesta tabela "
                                         "ao mesmo tempo.")
                           .arg(NumberedCnpj(2)));
-  EXPECT_EQ(InsertsSeen(install.database), 10);
+  // In blocks, the block tried first.
+  EXPECT_EQ(InsertsSeen(install.database), WindowImportsInBlocks() ? 11 : 10);
   EXPECT_EQ(totals("COUNT(*)").value(0), "0");
   EXPECT_FALSE(module().Conexao.inTransaction());
 }
 
 // A line the database refuses is reported and not counted, and the run goes on to the end of
-// the file. The refused row stays pending, so every later apply reports it again.
+// the file. Line by line the refused row stays pending, so every later apply reports it again;
+// in blocks it is told once, and the count shown moves a block at a time.
 TEST_F(Import, LineRefusedByACheckConstraintIsReportedAndTheRestOfTheFileIsStored) {
   constexpr int kLines = 12, kRefused = 5;
   TestServer::isql(install.database,
@@ -450,14 +461,15 @@ TEST_F(Import, LineRefusedByACheckConstraintIsReportedAndTheRestOfTheFileIsStore
 
   run(file("doze.txt", tavrel::test::NumberedCandidates(1, kLines)));
 
-  ASSERT_EQ(dialogs.boxes.size(), std::size_t{kLines - kRefused + 2})
+  const bool inBlocks = WindowImportsInBlocks();
+  ASSERT_EQ(dialogs.boxes.size(), std::size_t{inBlocks ? 2 : kLines - kRefused + 2})
       << ::testing::PrintToString(dialogs.boxes);
   const RecordingDialogs::Box refusal = dialogs.boxes.front();
   EXPECT_EQ(refusal.kind, dialogs::BoxKind::Error);
   EXPECT_EQ(refusal.caption, "Erro");
   EXPECT_TRUE(refusal.text.contains("CK_NOT_THE_FIFTH")) << refusal.text.toStdString();
   EXPECT_EQ(lineAtEachBox.front(), QString(tavrel::test::NumberedCandidate(kRefused)).trimmed());
-  EXPECT_EQ(countAtEachBox.front(), "4 de 12");
+  if (!inBlocks) EXPECT_EQ(countAtEachBox.front(), "4 de 12");
   for (std::size_t i = 1; i + 1 < dialogs.boxes.size(); ++i) EXPECT_EQ(dialogs.boxes[i], refusal);
   EXPECT_EQ(dialogs.boxes.back(), kImportedBox);
   EXPECT_EQ(countAtEachBox.back(), "12 de 12");
