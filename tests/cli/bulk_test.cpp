@@ -10,6 +10,7 @@
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
 #include "DelimitedLines.h"
+#include "MixedCampaign.h"
 #include "NumberedCandidates.h"
 #include "OtherWriter.h"
 #include "QtPrinters.h"
@@ -17,70 +18,6 @@
 
 namespace tavrel::test {
 namespace {
-
-// Rows some earlier import left, and a constraint that refuses two CNPJs: every outcome a line
-// can have comes up.
-QString EarlierRows() {
-  QString sql;
-  const auto row = [&](int code, int n, int year, const char* date) {
-    sql += QString(
-               "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, TIPO_CAM, CNPJ_CAM, NOME_CAM, ANO_CAM, "
-               "DATACNPJ_CAM, LOGIN_INC_CAM) VALUES (%1, 'CANDIDATO', '%2', 'ANTES', %3, '%4', "
-               "'antes');\n")
-               .arg(code)
-               .arg(NumberedCnpj(n))
-               .arg(year)
-               .arg(date);
-  };
-  row(1, 10, 2019, "2017-05-01 08:00");  // older: rewritten
-  row(2, 20, 2019, "2021-05-01 08:00");  // newer: kept
-  row(3, 30, 2015, "2017-05-01 08:00");  // another year: kept
-  row(4, 40, 2019, "2017-05-01 08:00");  // rewritten twice by the file
-  row(5, 50, 2019, "2017-05-01 08:00");  // rewritten into another year, then again
-  sql += QString(
-             "ALTER TABLE GR_CONTRIB_CAMPANHA ADD CONSTRAINT CK_REFUSED CHECK (CNPJ_CAM NOT IN "
-             "('%1', '%2'));\nCOMMIT;\n")
-             .arg(NumberedCnpj(777), NumberedCnpj(1901));
-  return sql;
-}
-
-// A candidate line of the numbered CNPJ, with the year and name of its name field and its date.
-QByteArray Candidate(int cnpj, const char* year, const char* name, const char* date) {
-  return FixedColumnLine("02", NumberedCnpj(cnpj), CandidateNameField(year, name), "4090",
-                         "8411600", date) +
-         "\n";
-}
-
-// 2600 lines, over three commits and many blocks: new CNPJs, lines that are no contributors,
-// stored rows to rewrite and to keep, a CNPJ twice with a later date, a refused CNPJ twice, rows
-// the run writes into another year and rewrites after a commit.
-QByteArray MixedFile() {
-  QByteArray bytes = "1CABECALHO DO ARQUIVO\n";
-  for (int n = 100; n < 2600; ++n) {
-    bytes += NumberedCandidate(n) + "\n";
-    if (n % 97 == 0) bytes += "9RODAPE\n";
-    if (n == 300 || n == 1500) bytes += NumberedCandidates({10, 20, 30, 777});
-    if (n == 1200) bytes += Candidate(40, "2019", "PRIMEIRA", "010120191000");
-    // Rows of another year, which the run may rewrite only since it wrote them, commits later.
-    if (n == 200)
-      bytes += Candidate(5000, "2018", "OUTRO ANO", "010120191000") +
-               Candidate(50, "2018", "PARA 2018", "010120191000");
-    if (n == 2450)
-      bytes += Candidate(5000, "2018", "DEPOIS", "010120201000") +
-               Candidate(50, "2018", "DE NOVO", "010120201000");
-    if (n == 2400)
-      bytes += Candidate(40, "2019", "SEGUNDA", "010120201000") +
-               Candidate(150, "2019", "DE NOVO", "010120201000");
-  }
-  return bytes;
-}
-
-// Every column but the times of the stamps, which only say when each run wrote.
-const QString kCompared =
-    "COD_CAM, TIPO_CAM, CNPJ_CAM, NOME_CAM, ANO_CAM, COD_TOM_CAM, NATJUR_CAM, CNAE_CAM, "
-    "DATACNPJ_CAM, LOGIN_INC_CAM, LOGIN_ALT_CAM, "
-    "CASE WHEN DTA_INC_CAM IS NULL THEN 'sem' ELSE 'com' END, "
-    "CASE WHEN DTA_ALT_CAM IS NULL THEN 'sem' ELSE 'com' END";
 
 // The run's report on standard error, without its progress and the path of its audit file.
 QString Report(const CommandResult& result) {
@@ -125,7 +62,7 @@ TEST_F(Bulk, MergesTheSameRowsCountsAndOutcomesAsLineByLine) {
   EXPECT_EQ(Report(inBlocks), Report(byLine));
   EXPECT_TRUE(Report(byLine).contains("(2499 Importados e 7 Alterados)"))
       << Report(byLine).toStdString();
-  EXPECT_EQ(bulk.rows(kCompared), lineByLine.rows(kCompared));
+  EXPECT_EQ(bulk.rows(kComparedColumns), lineByLine.rows(kComparedColumns));
   const QList<QStringList> outcomes = AuditRows(lineAudit);
   EXPECT_EQ(AuditRows(bulkAudit), outcomes);
   for (const char* count : {"Importados", "Alterados", "Mantidos", "Recusados pelo banco"})
@@ -184,7 +121,7 @@ TEST_F(Bulk, ABlockTheServerCannotPrepareIsToldOnceAndTheRestGoesOneRowAtATime) 
                             "recusadas pelo banco."))
       << inBlocks.err.toStdString();
   EXPECT_EQ(AuditRows(bulkAudit), AuditRows(lineAudit));
-  EXPECT_EQ(bulk.rows(kCompared), lineByLine.rows(kCompared));
+  EXPECT_EQ(bulk.rows(kComparedColumns), lineByLine.rows(kComparedColumns));
 }
 
 // A file whose line 2500 of 3000 ends the run, and what the error says of it.
@@ -210,7 +147,8 @@ QByteArray CsvWithAShortLine() {
 QByteArray TxtWithABadDate() {
   QByteArray bytes;
   for (int n = 1; n <= 3000; ++n)
-    bytes += n == 2500 ? Candidate(n, "2019", "RUIM", "321320181430") : NumberedCandidate(n) + "\n";
+    bytes += n == 2500 ? NumberedCandidateOf(n, "2019", "RUIM", "321320181430")
+                       : NumberedCandidate(n) + "\n";
   return bytes;
 }
 
@@ -251,7 +189,7 @@ TEST_P(EndedAtALine, BothWaysRecordEveryLineReadOnceAndNameTheLineAtFault) {
     EXPECT_EQ(AuditFooter(audit, "Linhas lidas"), "2500");
     EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), "500");
   }
-  EXPECT_EQ(bulk.rows(kCompared), lineByLine.rows(kCompared));
+  EXPECT_EQ(bulk.rows(kComparedColumns), lineByLine.rows(kComparedColumns));
   EXPECT_EQ(bulk.rowCount(), 2000);
 }
 

@@ -16,7 +16,7 @@ Installation::Installation(const QString& owner, int port) {
   writeVoqIni(port);
   // A run of the window's tests with its import in blocks, as IT would choose it.
   const QString mode = qEnvironmentVariable("TAVREL_TEST_IMPORT_MODE");
-  if (!mode.isEmpty()) writeFile("tavrel.ini", "[IMPORTACNPJ]\nMODO_IMPORTACAO=" + mode + "\n");
+  if (!mode.isEmpty()) chooseImportMode(mode);
   SetInstallDir(dir_.path() + "/");
 }
 
@@ -29,6 +29,10 @@ QString Installation::folderTemplate() {
 
 Installation::~Installation() {
   SetInstallDir(QString());
+}
+
+void Installation::chooseImportMode(const QString& mode) {
+  writeFile("tavrel.ini", "[IMPORTACNPJ]\nMODO_IMPORTACAO=" + mode + "\n");
 }
 
 void Installation::writeFile(const QString& name, const QString& text) {

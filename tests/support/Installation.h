@@ -12,8 +12,8 @@ namespace tavrel::test {
 // the object lives InstallDir() answers this folder, so a data module created meanwhile finds the
 // database. With a port other than the server's no database is created: the settings name a server
 // that is not there. The folder lies beside the server's databases, where a test built for Windows
-// and the server name the same file. Where TAVREL_TEST_IMPORT_MODE is set, its tavrel.ini chooses
-// that import mode for the window.
+// and the server name the same file. Where TAVREL_TEST_IMPORT_MODE is set, the installation
+// chooses that import mode for the window.
 class Installation {
  public:
   explicit Installation(const QString& owner = "SYSDBA", int port = TestServer::port());
@@ -23,6 +23,8 @@ class Installation {
 
   // Rewrites voq.ini to name the server on port.
   void writeVoqIni(int port);
+  // Writes a tavrel.ini that chooses the window's import mode (LINHA_A_LINHA, EM_BLOCO).
+  void chooseImportMode(const QString& mode);
 
   QString folder() const { return dir_.path(); }
 

@@ -29,4 +29,10 @@ QByteArray NumberedCandidates(int first, int count) {
   return bytes;
 }
 
+QByteArray NumberedCandidateOf(int n, const char* year, const char* name, const char* date) {
+  return FixedColumnLine("02", NumberedCnpj(n), CandidateNameField(year, name), "4090", "8411600",
+                         date) +
+         "\n";
+}
+
 }  // namespace tavrel::test

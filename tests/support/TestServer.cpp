@@ -153,8 +153,8 @@ void TestServer::setPassword(const QString& user, const QString& newPassword) {
   environment.insert("FIREBIRD", tree);
   const IsqlResult gsec = runTool(tree + "/bin/gsec",
                                   {"-user", "SYSDBA", "-password", password("SYSDBA"), "-database",
-                                   QString("%1:%2/security2.fdb").arg(host(), serverPath(tree)), "-modify",
-                                   user.toUpper(), "-pw", newPassword},
+                                   QString("%1:%2/security2.fdb").arg(host(), serverPath(tree)),
+                                   "-modify", user.toUpper(), "-pw", newPassword},
                                   QByteArray(), environment);
   const QString output = gsec.output.trimmed();
   if (gsec.exitCode != 0 ||
