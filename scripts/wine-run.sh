@@ -24,8 +24,40 @@ export WINEPATH=$path
 while IFS= read -r name; do
   export "WINE$name=${!name}"
 done < <(compgen -e | grep '^QT_' || true)
-# A failure says at least how the program ended, even when it printed nothing.
+
+# A failure says how the program ended and what Wine saw go wrong, even when the program printed
+# nothing: a DLL that did not load ends it before main() with status 53 (c0000135), and a Qt
+# fatal error through RaiseFailFastException with status 2, which Wine tells only on its err and
+# fixme lines. Wine writes those, and the DLLs each process loaded (how far a start got), into
+# the Unix error output of its processes; here they are sorted out of the program's own into a
+# file of this run in the build (wine-errors/), shown when the program fails and deleted when it
+# passes. A Windows program that this one starts inherits the channels and that Unix error
+# output, even when its Windows error output is a pipe that this one reads (as the command-line
+# tests read tavrel-import's): its Wine lines land in the same file, never in that pipe.
+errors_dir=$BUILD/wine-errors
+mkdir -p "$errors_dir"
+errors=$(mktemp "$errors_dir/$(basename "$1" .exe).XXXXXX")
+# "[seconds:]pid:thread:class:channel:function text" with +timestamp and +pid.
+wine_errors() {
+  LC_ALL=C awk -v errors="$errors" '
+    /^([0-9]+\.[0-9]+:)?[0-9a-f]+:[0-9a-f]+:(err|warn|fixme|trace):/ {
+      print >>errors
+      fflush(errors)
+      next
+    }
+    { print; fflush() }' >&2
+}
 status=0
-"${WINE[@]}" "$@" || status=$?
-((status == 0)) || echo "wine-run: $1 ended with exit status $status" >&2
+# In braces, so that the sorting is this shell's child and can be waited for.
+channels=-all,err+all,fixme+all,+loaddll,+pid,+timestamp
+{ WINEDEBUG=$channels "${WINE[@]}" "$@" || status=$?; } 2> >(wine_errors)
+wait $! || true
+if ((status == 0)); then
+  rm -f "$errors"
+  exit 0
+fi
+echo "wine-run: $1 ended with exit status $status" >&2
+# The log gets the err and fixme lines; the longer trail of DLLs loaded stays in the file.
+echo "wine-run: Wine's err and fixme lines of that run (all its lines in $errors):" >&2
+grep -E '^([0-9]+\.[0-9]+:)?[0-9a-f]+:[0-9a-f]+:(err|fixme):' "$errors" >&2 || echo "(none)" >&2
 exit "$status"
