@@ -65,7 +65,14 @@ fi
 
 RUNTIME_DLLS=()
 for dll in libstdc++-6.dll "$LIBGCC_DLL" libwinpthread-1.dll; do
-  RUNTIME_DLLS+=("$(realpath "$("$TRIPLE-g++-posix" -print-file-name=$dll)")")
+  # Not found, the compiler gives the bare name back, which would put the current folder on
+  # Wine's path and leave a program to die before main() for want of the DLL.
+  found=$("$TRIPLE-g++-posix" -print-file-name=$dll)
+  if [[ ! -f $found || $found != /* ]]; then
+    echo "windows: no MinGW-w64 $dll for $TARGET (scripts/install-packages.sh --windows)" >&2
+    exit 2
+  fi
+  RUNTIME_DLLS+=("$(realpath "$found")")
 done
 
 # A Linux path as Wine's drive Z: shows it.
