@@ -6,6 +6,7 @@
 
 #include "common/AppError.h"
 #include "data/UpdateStatements.h"
+#include "firebird/Error.h"
 #include "firebird/Query.h"
 
 namespace {
@@ -99,7 +100,6 @@ void DataSetProvider::Send(const PendingChange& delta, const std::vector<FieldDe
       bind(*statement, static_cast<int>(i), params[i]);
     return statement;
   };
-  fb::Statement* statement = nullptr;
   if (delta.kind == ChangeKind::Insert) {
     // Every insert of the same fields into the same table has the same text.
     if (insertSql_.isEmpty() || table != insertTable_ || !sameNames(fields, insertFields_)) {
@@ -107,21 +107,24 @@ void DataSetProvider::Send(const PendingChange& delta, const std::vector<FieldDe
       insertTable_ = table;
       insertFields_ = fields;
     }
-    statement = prepared(insertSql_, delta.current);
-  } else {
-    const UpdateStatement update =
-        ModifyStatement(table, fields, delta.original, delta.current, alwaysWritten_, keyField_);
-    statement = prepared(update.sql, update.params);
+    // An insert that raised no error has stored its one row; asking would cost a round trip.
+    prepared(insertSql_, delta.current)->execute(*connection.transaction());
+    return;
   }
-  statement->execute(*connection.transaction());
-  // An insert that raised no error has stored its one row; asking would cost a round trip.
-  if (delta.kind == ChangeKind::Insert) return;
-  const unsigned affected = statement->affectedRows();
-  if (affected == 0) throw AppError(QStringLiteral("Record not found or changed by another user"));
-  if (affected > 1) {
+  const UpdateStatement update =
+      ModifyStatement(table, fields, delta.original, delta.current, alwaysWritten_, keyField_);
+  // The key given back tells that exactly one row was rewritten, with no round trip of its own
+  // to ask how many: none gives nothing back, more than one fails.
+  fb::Statement* statement =
+      prepared(update.sql + "\nreturning " + QuotedName(keyField_), update.params);
+  try {
+    if (statement->executeSingleton(*connection.transaction()) && !statement->isNull(0)) return;
+  } catch (const fb::Error& e) {
+    if (!e.moreThanOneRow()) throw;
     if (connection.inTransaction()) connection.rollback();
     throw AppError(QStringLiteral("Update affected more than 1 record."));
   }
+  throw AppError(QStringLiteral("Record not found or changed by another user"));
 }
 
 int DataSetProvider::ApplyUpdates(ClientDataSet& set) {

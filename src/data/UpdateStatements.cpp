@@ -4,22 +4,18 @@
 
 #include "common/AppError.h"
 
-namespace {
-
-QString quoted(const QString& name) {
+QString QuotedName(const QString& name) {
   return u'"' + name + u'"';
 }
-
-}  // namespace
 
 QString InsertSql(const QString& table, const std::vector<FieldDef>& fields) {
   QStringList names, marks;
   for (const FieldDef& f : fields) {
-    names << quoted(f.name);
+    names << QuotedName(f.name);
     marks << QStringLiteral("?");
   }
   return QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)")
-      .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+      .arg(QuotedName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 UpdateStatement ModifyStatement(const QString& table, const std::vector<FieldDef>& fields,
@@ -33,14 +29,14 @@ UpdateStatement ModifyStatement(const QString& table, const std::vector<FieldDef
     const QString& name = fields[i].name;
     if (name.compare(keyField, Qt::CaseInsensitive) == 0) key = static_cast<int>(i);
     if (original[i] != current[i] || alwaysWritten.contains(name, Qt::CaseInsensitive)) {
-      assignments << quoted(name) + QStringLiteral(" = ?");
+      assignments << QuotedName(name) + QStringLiteral(" = ?");
       statement.params.push_back(current[i]);
     }
   }
   if (key < 0) throw AppError(QStringLiteral("Field '%1' not found").arg(keyField));
   statement.params.push_back(original[key]);
-  statement.sql =
-      QStringLiteral("update %1 set\n  %2\nwhere\n  %3 = ?")
-          .arg(quoted(table), assignments.join(QStringLiteral(",\n  ")), quoted(fields[key].name));
+  statement.sql = QStringLiteral("update %1 set\n  %2\nwhere\n  %3 = ?")
+                      .arg(QuotedName(table), assignments.join(QStringLiteral(",\n  ")),
+                           QuotedName(fields[key].name));
   return statement;
 }

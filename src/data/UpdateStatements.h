@@ -13,6 +13,9 @@ struct UpdateStatement {
   std::vector<FieldValue> params;
 };
 
+// A table's or field's name as the statements write it.
+QString QuotedName(const QString& name);
+
 // Every field, in order; the parameters are the change's values, in the same order.
 QString InsertSql(const QString& table, const std::vector<FieldDef>& fields);
 

@@ -36,4 +36,8 @@ bool Error::duplicateKey() const {
   return has(isc_unique_key_violation) || has(isc_no_dup);
 }
 
+bool Error::moreThanOneRow() const {
+  return has(isc_sing_select_err);
+}
+
 }  // namespace fb

@@ -23,6 +23,8 @@ class Error : public std::runtime_error {
   bool lockTimedOut() const;
   // A unique or primary key would hold a value twice; arguments() name the key or its index.
   bool duplicateKey() const;
+  // A statement meant to give back one row had more than one to give.
+  bool moreThanOneRow() const;
 
  private:
   QString message_;

@@ -363,6 +363,32 @@ TEST_F(WritePath, RewriteOfARowDeletedElsewhereIsReportedAtEveryLaterApply) {
             QStringList{"6"});
 }
 
+// Without its primary key the table may hold a code twice: a rewrite of it would change both
+// rows, so the caller's transaction is rolled back, with what it had written before.
+TEST_F(WritePath, RewriteOfACodeHeldByTwoRowsRollsBackTheCallersTransaction) {
+  TestServer::isql(install.database,
+                   "ALTER TABLE GR_CONTRIB_CAMPANHA DROP CONSTRAINT PK_GR_CONTRIB_CAMPANHA; "
+                   "COMMIT;");
+  storeRow(5);
+  storeRow(5);
+  module.OpenCAM("2018");
+  module.Conexao.startTransaction();
+  postNew(6);
+  ASSERT_EQ(module.ApplyCAM(), 0);
+
+  ASSERT_TRUE(cds().locate("COD_CAM", 5));
+  cds().beginEdit();
+  cds().setText("NOME_CAM", "PARTIDO NOVO");
+  cds().post();
+  EXPECT_EQ(module.ApplyCAM(), 1);
+
+  EXPECT_EQ(boxes.boxes, erroBoxes("Update affected more than 1 record.", 1));
+  EXPECT_FALSE(module.Conexao.inTransaction());
+  EXPECT_EQ(TestServer::values(install.database,
+                               "SELECT COD_CAM, NOME_CAM FROM GR_CONTRIB_CAMPANHA ORDER BY 1"),
+            (QStringList{"5", "PARTIDO ANTIGO", "5", "PARTIDO ANTIGO"}));
+}
+
 TEST_F(WritePath, PostingARowWithoutItsCodeFailsAndKeepsItStarted) {
   cds().beginInsert();
   cds().setText("NOME_CAM", "SEM CODIGO");
