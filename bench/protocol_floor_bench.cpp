@@ -1,9 +1,9 @@
 // The floor under the import: the statements the import sends for each line of a campaign
 // file, in a bare loop with no window and no in-memory set. Each accepted line is looked up by
 // its CNPJ, the next code and the server's clock coming back with the lookup; a new one then
-// takes an INSERT, a stored one with a later date an UPDATE and its row count. Statements are
-// prepared once, lines read and converted as the import reads them, one transaction committed
-// every 1000 accepted lines.
+// takes an INSERT, a stored one with a later date an UPDATE that gives its key back. Statements
+// are prepared once, lines read and converted as the import reads them, one transaction
+// committed every 1000 accepted lines.
 //
 //   protocol_floor_bench DATABASE FILE YEAR   (DATABASE as host/port:path, its table empty)
 #include <QCoreApplication>
@@ -65,7 +65,8 @@ int main(int argc, char* argv[]) {
     fb::Statement update(attachment, *transaction,
                          "UPDATE GR_CONTRIB_CAMPANHA SET TIPO_CAM = ?, CNPJ_CAM = ?, "
                          "NOME_CAM = ?, ANO_CAM = ?, NATJUR_CAM = ?, CNAE_CAM = ?, "
-                         "DATACNPJ_CAM = ?, LOGIN_ALT_CAM = ?, DTA_ALT_CAM = ? WHERE COD_CAM = ?");
+                         "DATACNPJ_CAM = ?, LOGIN_ALT_CAM = ?, DTA_ALT_CAM = ? WHERE COD_CAM = ? "
+                         "RETURNING COD_CAM");
     const QByteArray login = "bench";
 
     const ImportLayout layout = layoutForFile(path);
@@ -94,9 +95,9 @@ int main(int argc, char* argv[]) {
           update.setBytes(7, login);
           update.setTimestamp(8, lookup.timestamp(3));
           update.setInteger(9, lookup.integer(0));
-          update.execute(*transaction);
           // The import must know that a rewrite touched its one row.
-          if (update.affectedRows() != 1) throw std::runtime_error("the rewrite lost its row");
+          if (!update.executeSingleton(*transaction) || update.isNull(0))
+            throw std::runtime_error("the rewrite lost its row");
         }
       }
       if (uncommitted == kLinesPerCommit) {
