@@ -299,7 +299,7 @@ make_guest() {
 
 GUEST=$CACHE/guest
 JOB=$TARGET_DIR/guest
-# Folders the guest sees at the same paths as the host: tag, path.
+# Folders the guest sees at the paths the host has them at.
 SHARES=()
 share() {
   [[ -d $1 ]] && SHARES+=("$(cd "$1" && pwd -P)")
