@@ -94,7 +94,12 @@ wine_start() {
   # already, which serves as well.
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" --persistent >/dev/null 2>&1 || true
-  "${WINE[@]}" wineboot --init >/dev/null 2>&1
+  # The first program of the session boots it (and makes the prefix) before it runs. Not
+  # wineboot --init: it boots the session once more, and the two service managers it leaves
+  # fight on (seen with Wine 8: services restarted every few seconds, and each start of RpcSs,
+  # which every window's desktop asks for, waited out 10 s twice, so a window test that takes
+  # a second took 21 s from half a minute after the start on).
+  "${WINE[@]}" cmd.exe /c exit 0 >/dev/null 2>&1
   cp -n /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
     "$WINEPREFIX/drive_c/windows/Fonts/"
 }
