@@ -73,47 +73,106 @@ LineByLineMerger::Applied LineByLineMerger::postAndApply() {
   return applied;
 }
 
+void LineByLineMerger::startInsert(const LineValues& line) {
+  using namespace contributor;
+  ClientDataSet& cds = module_.cdsCAM;
+  cds.beginInsert();
+  setLineValues(line);
+  cds.setNull(COD_TOM_CAM);
+}
+
+void LineByLineMerger::setLineValues(const LineValues& line) {
+  using namespace contributor;
+  ClientDataSet& cds = module_.cdsCAM;
+  cds.setText(TIPO_CAM, line.Tipo);
+  cds.setText(CNPJ_CAM, line.CNPJ);
+  cds.setText(NOME_CAM, line.Nome);
+  cds.setText(ANO_CAM, line.Ano);
+  cds.setText(NATJUR_CAM, line.NatJur);
+  cds.setText(CNAE_CAM, line.Cnae);
+  cds.setText(DATACNPJ_CAM, line.DataCNPJ);
+}
+
+std::optional<Tdm::StoredLine> LineByLineMerger::insertUnlessStored(const LineValues& line,
+                                                                    LineRecord& record,
+                                                                    bool& codeTaken) {
+  using namespace contributor;
+  ClientDataSet& cds = module_.cdsCAM;
+  try {
+    startInsert(line);
+  } catch (const std::exception&) {
+    // A value the row cannot take fails only where it would be stored, which the lookup tells.
+    cds.cancel();
+    return std::nullopt;
+  }
+  std::vector<FieldValue> row;
+  for (int field = 0; field < int(cds.fields().size()); ++field) row.push_back(cds.value(field));
+  Tdm::StoredLine found;
+  try {
+    found = module_.InsertUnlessStored(row);
+  } catch (const std::exception& e) {
+    cds.cancel();
+    // A lost server ends the run. A refusal for the row's values is left for the statements
+    // sent one by one, which tell it and keep the row pending as every refusal is kept.
+    module_.Conexao.checkReachable();
+    codeTaken = takenCode_.caused(e);
+    return std::nullopt;
+  }
+  if (found.code) {
+    cds.cancel();
+    return found;
+  }
+  // Stored as an apply would have stored it: the cache holds the row as posted.
+  cds.setInteger(COD_CAM, found.nextCode);
+  cds.post();
+  cds.acceptChange(cds.currentRowId());
+  record.code = found.nextCode;
+  record.fate = LineFate::Inserted;
+  return found;
+}
+
 void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
   using namespace contributor;
   ClientDataSet& cds = module_.cdsCAM;
+  // With nothing pending, which every apply would send again first, a new line's lookup and
+  // insert travel together.
+  bool codeTaken = false;
+  std::optional<Tdm::StoredLine> stored;
+  if (cds.changeCount() == 0) {
+    stored = insertUnlessStored(line, record, codeTaken);
+    if (stored && !stored->code) return;
+  }
   // Looked up as it would be stored (cut at a NUL and to the column's width), so a line
   // imported again finds the row it stored the first time. Everything a line does happens in the
   // run's transaction, or not at all: once that is gone (a lost server), the run ends instead of
   // working on outside it.
-  const Tdm::StoredLine found = module_.LookUpLine(
-      std::get<QByteArray>(FitToField(cds.fields()[CNPJ_CAM], win1252::encode(line.CNPJ))));
+  if (!stored && !codeTaken) {
+    stored = module_.LookUpLine(
+        std::get<QByteArray>(FitToField(cds.fields()[CNPJ_CAM], win1252::encode(line.CNPJ))));
+  }
 
-  const auto setLineValues = [&] {
-    cds.setText(TIPO_CAM, line.Tipo);
-    cds.setText(CNPJ_CAM, line.CNPJ);
-    cds.setText(NOME_CAM, line.Nome);
-    cds.setText(ANO_CAM, line.Ano);
-  };
   const auto settle = [&](const Applied& applied, LineFate fate) {
     record.fate = applied.refusal ? LineFate::Refused : fate;
     record.explanation = applied.refusal.value_or(QString());
   };
-  if (!found.code) {
-    for (int tries = 1;; ++tries) {
+  if (codeTaken || !stored->code) {
+    // The first code was taken already when the lookup and insert travelled together.
+    for (int tries = codeTaken ? 2 : 1;; ++tries) {
       if (tries == 1) {
-        record.code = found.nextCode;
-        module_.StampNextApplyWith(found.serverClock);
+        record.code = stored->nextCode;
+        module_.StampNextApplyWith(stored->serverClock);
       } else {
         record.code = module_.NextCode();
       }
-      cds.beginInsert();
+      startInsert(line);
       cds.setInteger(COD_CAM, record.code);
-      setLineValues();
-      cds.setNull(COD_TOM_CAM);
-      cds.setText(NATJUR_CAM, line.NatJur);
-      cds.setText(CNAE_CAM, line.Cnae);
-      cds.setText(DATACNPJ_CAM, line.DataCNPJ);
       const Applied applied = postAndApply();
       if (!applied.codeTaken) return settle(applied, LineFate::Inserted);
       if (tries == TakenCode::kTries) throw TakenCode::givenUp(line.CNPJ, record.code);
     }
   }
 
+  const Tdm::StoredLine& found = *stored;
   record.code = *found.code;
   if (!RewritesStoredRow(found.dataCNPJ, line.DataCNPJ)) {
     record.fate = LineFate::NotOlder;
@@ -125,10 +184,7 @@ void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
   }
   record.replaced = found.dataCNPJ;
   cds.beginEdit();
-  setLineValues();
-  cds.setText(NATJUR_CAM, line.NatJur);
-  cds.setText(CNAE_CAM, line.Cnae);
-  cds.setText(DATACNPJ_CAM, line.DataCNPJ);
+  setLineValues(line);
   module_.StampNextApplyWith(found.serverClock);
   settle(postAndApply(), LineFate::Rewritten);
 }

@@ -3,8 +3,7 @@
 #include "app/ImportRun.h"
 #include "app/LineMerger.h"
 #include "data/TakenCode.h"
-
-class Tdm;
+#include "data/UDM.h"
 
 // The window's way: each line looked up on its own and its row posted to the module's write
 // path and applied at once, stamped by the server's clock read for it.
@@ -28,6 +27,14 @@ class LineByLineMerger : public LineMerger {
 
   // Looks the line's CNPJ up and inserts or rewrites its row; what became of it goes into record.
   void mergeLine(const LineValues& line, LineRecord& record);
+  // The lookup, and the insert of a new line in the same round trip: the lookup's answer, the
+  // line stored and counted when no row had its CNPJ. None when the insert was refused, and
+  // codeTaken then when only because its code was taken.
+  std::optional<Tdm::StoredLine> insertUnlessStored(const LineValues& line, LineRecord& record,
+                                                    bool& codeTaken);
+  // A started row of the write path with the line's values, its code still unset.
+  void startInsert(const LineValues& line);
+  void setLineValues(const LineValues& line);
   Applied postAndApply();
 
   Tdm& module_;

@@ -40,18 +40,6 @@ RowStore::Cell read(const fb::Statement& row, int column, const FieldDef& field)
   return field.size > 0 ? text.first(std::min<qsizetype>(text.size(), field.size)) : text;
 }
 
-void bind(fb::Statement& statement, int index, const FieldValue& value) {
-  if (const auto* n = std::get_if<qint32>(&value)) {
-    statement.setInteger(index, *n);
-  } else if (const auto* text = std::get_if<QByteArray>(&value)) {
-    statement.setBytes(index, *text);
-  } else if (const auto* when = std::get_if<QDateTime>(&value)) {
-    statement.setTimestamp(index, *when);
-  } else {
-    statement.setNull(index);
-  }
-}
-
 bool sameNames(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const FieldDef& x, const FieldDef& y) { return x.name == y.name; });
@@ -62,6 +50,18 @@ QString messageOf(const std::exception& e) {
 }
 
 }  // namespace
+
+void BindParameter(fb::Statement& statement, int index, const FieldValue& value) {
+  if (const auto* n = std::get_if<qint32>(&value)) {
+    statement.setInteger(index, *n);
+  } else if (const auto* text = std::get_if<QByteArray>(&value)) {
+    statement.setBytes(index, *text);
+  } else if (const auto* when = std::get_if<QDateTime>(&value)) {
+    statement.setTimestamp(index, *when);
+  } else {
+    statement.setNull(index);
+  }
+}
 
 void DataSetProvider::Open(ClientDataSet& into) {
   QStringList values;
@@ -97,7 +97,7 @@ void DataSetProvider::Send(const PendingChange& delta, const std::vector<FieldDe
   const auto prepared = [&](const QString& sql, const std::vector<FieldValue>& params) {
     fb::Statement* statement = &connection.prepared(sql);
     for (std::size_t i = 0; i < params.size(); ++i)
-      bind(*statement, static_cast<int>(i), params[i]);
+      BindParameter(*statement, static_cast<int>(i), params[i]);
     return statement;
   };
   if (delta.kind == ChangeKind::Insert) {

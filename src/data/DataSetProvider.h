@@ -6,8 +6,12 @@
 
 #include "data/SqlQuery.h"
 #include "dataset/ClientDataSet.h"
+#include "firebird/Statement.h"
 
 enum class ResolverResponse { Skip };
+
+// A field's value as a statement's parameter; a null value as NULL.
+void BindParameter(fb::Statement& statement, int index, const FieldValue& value);
 
 // Fills an in-memory set from its query, and sends the set's posted changes to the table as
 // INSERT and UPDATE statements keyed on one field.

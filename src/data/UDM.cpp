@@ -5,6 +5,7 @@
 #include "common/TrataErros.h"
 #include "common/Win1252.h"
 #include "data/ContributorFields.h"
+#include "data/UpdateStatements.h"
 #include "firebird/Error.h"
 #include "firebird/Query.h"
 
@@ -212,20 +213,82 @@ QString StoredLineSql() {
       .arg(kNextCode);
 }
 
+namespace {
+
+// A parameter of an EXECUTE BLOCK that takes the field's values.
+QString ParameterType(const FieldDef& field) {
+  switch (field.type) {
+    case FieldType::Integer:
+      return QStringLiteral("INTEGER");
+    case FieldType::DateTime:
+      return QStringLiteral("TIMESTAMP");
+    case FieldType::String:
+      return QStringLiteral("VARCHAR(%1) CHARACTER SET %2").arg(field.size).arg(kCharSet);
+    case FieldType::Blob:
+      break;
+  }
+  return QStringLiteral("BLOB SUB_TYPE TEXT CHARACTER SET %1").arg(kCharSet);
+}
+
+// The answer of StoredLineSql, or of InsertUnlessStoredSql, in the statement's four columns.
+Tdm::StoredLine ReadStoredLine(const fb::Statement& answer) {
+  Tdm::StoredLine line;
+  if (answer.isNull(0)) {
+    line.nextCode = static_cast<qint32>(answer.integer(2));
+  } else {
+    line.code = static_cast<qint32>(answer.integer(0));
+    line.dataCNPJ = answer.timestamp(1);
+  }
+  line.serverClock = answer.timestamp(3);
+  return line;
+}
+
+}  // namespace
+
+QString InsertUnlessStoredSql(const std::vector<FieldDef>& fields) {
+  using namespace contributor;
+  QStringList parameters, values;
+  for (int i = 0; i < int(fields.size()); ++i) {
+    if (i == COD_CAM) {
+      values << QStringLiteral(":NOVO");
+    } else if (i == DTA_INC_CAM) {
+      values << QStringLiteral(":AGORA");
+    } else {
+      parameters << QStringLiteral("P%1 %2 = ?").arg(i).arg(ParameterType(fields[i]));
+      values << QStringLiteral(":P%1").arg(i);
+    }
+  }
+  // The same lookup, next code, clock and insert as the statements sent one by one. Its one row
+  // is suspended: from Firebird 3 on, a block that returns values is a select.
+  return QStringLiteral(
+             "EXECUTE BLOCK (%1)\nRETURNS (COD INTEGER, DATACNPJ TIMESTAMP, NOVO INTEGER, "
+             "AGORA TIMESTAMP)\nAS\nBEGIN\n  AGORA = CURRENT_TIMESTAMP;\n  SELECT FIRST 1 COD_CAM, "
+             "DATACNPJ_CAM FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = :P%2 INTO :COD, :DATACNPJ;\n"
+             "  IF (COD IS NULL) THEN\n  BEGIN\n    NOVO = (%3);\n    %4;\n  END\n  SUSPEND;\nEND")
+      .arg(parameters.join(QStringLiteral(", ")))
+      .arg(CNPJ_CAM)
+      .arg(kNextCode, InsertSql(kContributorTable, fields, values));
+}
+
 Tdm::StoredLine Tdm::LookUpLine(const QByteArray& CNPJ) {
   fb::Transaction& run = Conexao.explicitTransaction();
   fb::Statement& lookup = Conexao.prepared(StoredLineSql());
   lookup.setBytes(0, CNPJ);
   lookup.executeSingleton(run);
-  StoredLine line;
-  if (lookup.isNull(0)) {
-    line.nextCode = static_cast<qint32>(lookup.integer(2));
-  } else {
-    line.code = static_cast<qint32>(lookup.integer(0));
-    line.dataCNPJ = lookup.timestamp(1);
+  return ReadStoredLine(lookup);
+}
+
+Tdm::StoredLine Tdm::InsertUnlessStored(const std::vector<FieldValue>& row) {
+  using namespace contributor;
+  fb::Transaction& run = Conexao.explicitTransaction();
+  fb::Statement& statement = Conexao.prepared(InsertUnlessStoredSql(cdsCAM.fields()));
+  int place = 0;
+  for (int i = 0; i < int(row.size()); ++i) {
+    if (i == COD_CAM || i == DTA_INC_CAM) continue;
+    BindParameter(statement, place++, i == LOGIN_INC_CAM ? LoginStamp(LOGIN_INC_CAM) : row[i]);
   }
-  line.serverClock = lookup.timestamp(3);
-  return line;
+  statement.executeSingleton(run);
+  return ReadStoredLine(statement);
 }
 
 void Tdm::OpenVis() {
@@ -241,14 +304,18 @@ void Tdm::dspCAMBeforeUpdateRecord(DataSetProvider&, SqlQuery&, PendingChange& D
                                    ChangeKind UpdateKind, bool&) {
   using namespace contributor;
   const auto stamp = [&](Column login, Column when) {
-    // The login goes in as any text of its column would: Windows-1252, cut to the width.
-    DeltaDS.current[login] = FitToField(cdsCAM.fields()[login], win1252::encode(VOQ_Usuario));
+    DeltaDS.current[login] = LoginStamp(login);
     DeltaDS.current[when] = nextApplyStamp_ ? *nextApplyStamp_ : DataBanco();
   };
   if (UpdateKind == ChangeKind::Insert)
     stamp(LOGIN_INC_CAM, DTA_INC_CAM);
   else
     stamp(LOGIN_ALT_CAM, DTA_ALT_CAM);
+}
+
+FieldValue Tdm::LoginStamp(int column) const {
+  // The login goes in as any text of its column would: Windows-1252, cut to the width.
+  return FitToField(cdsCAM.fields()[column], win1252::encode(VOQ_Usuario));
 }
 
 void Tdm::dspCAMGetTableName(DataSetProvider&, SqlQuery&, QString& TableName) {

@@ -77,6 +77,11 @@ class Tdm {
     QDateTime serverClock;
   };
   StoredLine LookUpLine(const QByteArray& CNPJ);
+  // LookUpLine for the CNPJ of row, a new row of the write path in the order of its fields, and
+  // in the same round trip, when no row has that CNPJ, row stored under the next free code (the
+  // answer's nextCode) and stamped as ApplyCAM stamps an insert, at the answer's clock. Throws
+  // what the database said when it refused the insert, and nothing is stored then.
+  StoredLine InsertUnlessStored(const std::vector<FieldValue>& row);
   // The changes of the next ApplyCAM are stamped with this reading of the server's clock instead
   // of one each of their own, which would cost a round trip each.
   void StampNextApplyWith(const QDateTime& serverClock) { nextApplyStamp_ = serverClock; }
@@ -95,6 +100,8 @@ class Tdm {
   void ConfigureConAUX(const QString& BaseDados);
   // Both resolvers share the write path's handlers.
   void WireProvider(DataSetProvider& provider);
+  // The operator's login as the write path's column of that index takes it.
+  FieldValue LoginStamp(int column) const;
 
   QString camYear_;
   std::optional<QDateTime> nextApplyStamp_;
@@ -103,6 +110,10 @@ class Tdm {
 // The statement behind Tdm::LookUpLine, whose one parameter is the CNPJ: the stored row's code
 // and DATACNPJ_CAM (NULL when none), the next free code (only then), the server's clock.
 QString StoredLineSql();
+// The statement behind Tdm::InsertUnlessStored for a write path of those fields: the row's
+// values but the code and the insert's clock are its parameters, in field order; its answer has
+// the columns of StoredLineSql's.
+QString InsertUnlessStoredSql(const std::vector<FieldDef>& fields);
 
 // The database server's current date and time, read on dm's main connection.
 QDateTime DataBanco();

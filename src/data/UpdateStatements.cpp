@@ -9,13 +9,17 @@ QString QuotedName(const QString& name) {
 }
 
 QString InsertSql(const QString& table, const std::vector<FieldDef>& fields) {
-  QStringList names, marks;
-  for (const FieldDef& f : fields) {
-    names << QuotedName(f.name);
-    marks << QStringLiteral("?");
-  }
+  QStringList marks;
+  for (std::size_t i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+  return InsertSql(table, fields, marks);
+}
+
+QString InsertSql(const QString& table, const std::vector<FieldDef>& fields,
+                  const QStringList& values) {
+  QStringList names;
+  for (const FieldDef& f : fields) names << QuotedName(f.name);
   return QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)")
-      .arg(QuotedName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+      .arg(QuotedName(table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
 UpdateStatement ModifyStatement(const QString& table, const std::vector<FieldDef>& fields,

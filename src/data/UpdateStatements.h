@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "dataset/FieldDef.h"
@@ -18,6 +19,9 @@ QString QuotedName(const QString& name);
 
 // Every field, in order; the parameters are the change's values, in the same order.
 QString InsertSql(const QString& table, const std::vector<FieldDef>& fields);
+// The same statement with values of the caller's own, one a field, e.g. a procedure's variables.
+QString InsertSql(const QString& table, const std::vector<FieldDef>& fields,
+                  const QStringList& values);
 
 // The fields whose value differs from the fetched one, plus those always written, in field
 // order; the condition names the key field alone, with its fetched value.
