@@ -10,7 +10,9 @@
 #                                                 also what running the 32-bit tests under
 #                                                 Wine emulated by QEMU needs: the i386
 #                                                 architecture, 32-bit Wine, qemu-user and a
-#                                                 32-bit C compiler (some hundreds of MB)
+#                                                 32-bit C compiler, and qemu-system and
+#                                                 debootstrap for the emulated machine
+#                                                 (some hundreds of MB)
 #
 # When every package is already installed it does nothing, so the demo starts quickly on a
 # machine that has run it before.
@@ -47,9 +49,10 @@ if [[ $option == --windows || $option == --windows-x86-test ]]; then
 fi
 # This machine's kernel runs no 32-bit Linux program, Wine's 32-bit loader included; QEMU
 # emulates them (scripts/windows-x86-test.sh registers it), and the compiler builds the
-# preload library that keeps Wine's start-up short under it.
+# preload library that keeps Wine's start-up short under it. What needs a window runs in a
+# whole emulated machine, made with debootstrap (scripts/x86-guest.sh).
 if [[ $option == --windows-x86-test ]]; then
-  PACKAGES+=(wine32:i386 qemu-user-static gcc-multilib)
+  PACKAGES+=(wine32:i386 qemu-user-static gcc-multilib qemu-system-x86 debootstrap e2fsprogs)
 fi
 
 # Wine takes its regional forms only from a locale the machine has generated.
