@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 #include "common/Conversions.h"
 #include "common/Dialogs.h"
@@ -35,7 +36,11 @@ QString LookupSql() {
 }
 
 // The statement that writes `rows` rows: each an insert or a rewrite as its K parameter says.
-QString BlockSql(int rows) {
+// Each text is made once: it is long, and a block goes out every few dozen lines.
+const QString& BlockSql(int rows) {
+  static std::array<QString, kRowsPerBlock + 1> texts;
+  QString& text = texts.at(rows);
+  if (!text.isEmpty()) return text;
   QString parameters = QStringLiteral("L VARCHAR(30) CHARACTER SET WIN1252 = ?");
   QString body;
   for (int i = 0; i < rows; ++i) {
@@ -54,7 +59,8 @@ QString BlockSql(int rows) {
                 .arg(i)
                 .arg(kInsertColumns, kClock);
   }
-  return "EXECUTE BLOCK (" + parameters + ")\nAS\nBEGIN\n" + body + "END";
+  text = "EXECUTE BLOCK (" + parameters + ")\nAS\nBEGIN\n" + body + "END";
+  return text;
 }
 
 const QString kInsertSql = "INSERT INTO GR_CONTRIB_CAMPANHA (" + kInsertColumns +
