@@ -27,9 +27,9 @@ def literal(text):
     return "'" + text.replace("'", "''") + "'"
 
 
-def statement(code, line):
-    values = [
-        str(code),
+def line_values(line):
+    """The values of a line as the import stores them, from TIPO_CAM to DATACNPJ_CAM."""
+    return [
         literal("PARTIDO" if line.party else "CANDIDATO"),
         literal(line.cnpj),
         literal(line.name),
@@ -37,9 +37,11 @@ def statement(code, line):
         literal(line.natjur),
         literal(line.cnae),
         literal(line.when.strftime("%Y-%m-%d %H:%M")),
-        literal("bench"),
-        "CURRENT_TIMESTAMP",
     ]
+
+
+def statement(code, line):
+    values = [str(code)] + line_values(line) + [literal("bench"), "CURRENT_TIMESTAMP"]
     return ("UPDATE OR INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, TIPO_CAM, CNPJ_CAM, NOME_CAM, "
             "ANO_CAM, NATJUR_CAM, CNAE_CAM, DATACNPJ_CAM, LOGIN_INC_CAM, DTA_INC_CAM) VALUES ("
             + ", ".join(values) + ") MATCHING (CNPJ_CAM);")
@@ -51,17 +53,8 @@ STAGING_TABLE = ("CREATE TABLE STAGING_CAM (SEQ INTEGER NOT NULL PRIMARY KEY, TI
 
 
 def staged(sequence, line):
-    values = [
-        str(sequence),
-        literal("PARTIDO" if line.party else "CANDIDATO"),
-        literal(line.cnpj),
-        literal(line.name),
-        str(line.year),
-        literal(line.natjur),
-        literal(line.cnae),
-        literal(line.when.strftime("%Y-%m-%d %H:%M")),
-    ]
-    return "INSERT INTO STAGING_CAM VALUES (" + ", ".join(values) + ");"
+    return ("INSERT INTO STAGING_CAM VALUES (" + ", ".join([str(sequence)] + line_values(line))
+            + ");")
 
 
 def main():
