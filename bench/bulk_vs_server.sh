@@ -4,13 +4,14 @@
 # database, and the same lines are merged by the server alone into another fresh database:
 # loaded first, untimed, into a table of their own, then one EXECUTE BLOCK looks each CNPJ up
 # and inserts its row under the next code, or rewrites the stored row when the line's date is
-# later, each row stamped with the server's clock, with no client in the loop. Two mixes: the
-# new lines alone (the first line of each CNPJ), and the file as made (every tenth line a CNPJ
-# of the file again, with a later date). Both ways are timed by the shell from start to exit,
+# later, each row stamped with the server's clock, with no client in the loop; and the same in
+# a block and a commit for every 1000 lines, as the import commits. Two mixes: the new lines
+# alone (the first line of each CNPJ), and the file as made (every tenth line a CNPJ of the file
+# again, with a later date). The three ways are timed by the shell from start to exit,
 # attachment included, three times each by turns on one private Firebird server (Debian's 3, or
-# TAVREL_FB_SERVER's), and the medians printed with their ratio. Both must leave the same rows.
-# The import commits every 1000 lines and the block once, at its end: each commit writes the
-# pages it changed to disk before it returns, so the ratio also tells how fast the disk is.
+# TAVREL_FB_SERVER's), and the medians printed with their ratios. All must leave the same rows.
+# Each commit writes the pages it changed to disk before it returns, so the import's commits
+# every 1000 lines weigh on it as on the second way of the server, not on the first.
 # Prints figures only: nothing here passes or fails on time.
 #
 #   bench/bulk_vs_server.sh [LINES]     default 50000
@@ -52,10 +53,12 @@ python3 "$HERE/isql_script.py" --staging "$lines" "$year" "${staging[mixed]}"
 python3 "$HERE/isql_script.py" --staging --new "$lines" "$year" "${staging[new]}"
 declare -A count=([mixed]=$lines [new]=$((lines - lines / 10)))
 
-# The import's decisions, made by the server: the first stored row of the CNPJ, a new row under
-# the code after the highest when there is none, a rewrite when the line's date is later; the
-# login and the clock stamped as the import stamps them.
-merge_block="SET TERM ^ ;
+# The import's decisions, made by the server for the lines FIRST to LAST of the file: the first
+# stored row of the CNPJ, a new row under the code after the highest when there is none, a
+# rewrite when the line's date is later; the login and the clock stamped as the import stamps
+# them.
+merge_block() { # FIRST LAST
+  cat <<SQL
 EXECUTE BLOCK AS
 DECLARE CODE INTEGER;
 DECLARE STORED_CODE INTEGER;
@@ -70,7 +73,8 @@ DECLARE DATACNPJ TIMESTAMP;
 BEGIN
   SELECT COALESCE(MAX(COD_CAM) + 1, 1) FROM GR_CONTRIB_CAMPANHA INTO :CODE;
   FOR SELECT TIPO_CAM, CNPJ_CAM, NOME_CAM, ANO_CAM, NATJUR_CAM, CNAE_CAM, DATACNPJ_CAM
-    FROM STAGING_CAM ORDER BY SEQ INTO :TIPO, :CNPJ, :NOME, :ANO, :NATJUR, :CNAE, :DATACNPJ DO
+    FROM STAGING_CAM WHERE SEQ BETWEEN $1 AND $2 ORDER BY SEQ
+    INTO :TIPO, :CNPJ, :NOME, :ANO, :NATJUR, :CNAE, :DATACNPJ DO
   BEGIN
     STORED_CODE = NULL;
     SELECT FIRST 1 COD_CAM, DATACNPJ_CAM FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = :CNPJ
@@ -90,8 +94,19 @@ BEGIN
         WHERE COD_CAM = :STORED_CODE;
   END
 END^
-SET TERM ; ^
-COMMIT;"
+COMMIT^
+SQL
+}
+
+# The whole merge as one block, or as a block and a commit for every LINES_PER_COMMIT lines.
+merge_script() { # LINES [LINES_PER_COMMIT]
+  local first chunk=${2:-$1}
+  echo "SET TERM ^ ;"
+  for ((first = 1; first <= $1; first += chunk)); do
+    merge_block "$first" "$((first + chunk - 1))"
+  done
+  echo "SET TERM ; ^"
+}
 
 # The program's account cannot create tables: the staging table is SYSDBA's, who also runs the
 # block.
@@ -131,13 +146,15 @@ by_bulk() {
   echo "$seconds"
 }
 
-by_the_server() {
+# The lines merged by the server alone, in one block, or in blocks of $1 lines each committed,
+# as the import commits.
+by_the_server() { # [LINES_PER_COMMIT]
   local dir start seconds out
   dir=$(new_database)
   out=$(isql "$dir" SYSDBA tulipvane <"${staging[$mix]}") || die "loading the lines: $out"
   start=$(date +%s.%N)
   out=$("${pinned[@]}" "$ISQL" -q -bail -ch WIN1252 -user SYSDBA -password tulipvane \
-    "127.0.0.1/$port:$dir/SGB_DADOS/VOQDADOS.FDB" <<<"$merge_block" 2>&1) ||
+    "127.0.0.1/$port:$dir/SGB_DADOS/VOQDADOS.FDB" 2>&1 < <(merge_script "${count[$mix]}" "$@")) ||
     die "the merge block failed: $out"
   seconds=$(seconds_since "$start")
   [[ -z $out ]] || die "the merge block failed: $out"
@@ -145,26 +162,30 @@ by_the_server() {
   rm -rf "$dir"
   echo "$seconds"
 }
+in_one_block() { by_the_server; }
+committing_as_the_import() { by_the_server 1000; }
 
-declare -A bulk server
+declare -A bulk server server_commits
 for mix in new mixed; do
   expected=
-  medians=$(by_turns "${count[$mix]} lines ($mix)" "tavrel-import --bulk" by_bulk \
-    "the server alone" by_the_server)
-  bulk[$mix]=${medians% *}
-  server[$mix]=${medians#* }
+  read -r bulk[$mix] server[$mix] server_commits[$mix] < <(by_turns "${count[$mix]} lines ($mix)" \
+    "tavrel-import --bulk" by_bulk "the server alone, one block" in_one_block \
+    "the server alone, a commit every 1000 lines" committing_as_the_import)
 done
 
 machine_line
-echo "Loopback, Firebird ${TAVREL_FB_SERVER:-3}, medians of three; lines/s of \`tavrel-import --bulk\`"
-echo "against the server alone (one EXECUTE BLOCK, no client in the loop)."
+echo "Loopback, Firebird ${TAVREL_FB_SERVER:-3}, medians of three. The server alone: EXECUTE BLOCK"
+echo "over the lines loaded into a table, no client in the loop, in one block and one commit, or a"
+echo "block and a commit every 1000 lines as the import commits. Ratio: --bulk's lines/s to the"
+echo "server's."
 echo
-echo "| lines | --bulk s | --bulk lines/s | server alone s | server alone lines/s | ratio |"
+echo "| lines | --bulk lines/s | server alone, one block | ratio | server alone, commits as the import | ratio |"
 echo "|---|---:|---:|---:|---:|---:|"
 for mix in new mixed; do
   awk -v name="${count[$mix]} $([[ $mix == new ]] && echo new || echo "with rewrites")" \
-    -v n="${count[$mix]}" -v bulk="${bulk[$mix]}" -v server="${server[$mix]}" 'BEGIN {
-    printf "| %s | %.2f | %.0f | %.2f | %.0f | %.2fx |\n", name, bulk, n / bulk, server,
-      n / server, server / bulk
+    -v n="${count[$mix]}" -v bulk="${bulk[$mix]}" -v one="${server[$mix]}" \
+    -v commits="${server_commits[$mix]}" 'BEGIN {
+    printf "| %s | %.0f | %.0f | %.2fx | %.0f | %.2fx |\n", name, n / bulk, n / one, one / bulk,
+      n / commits, commits / bulk
   }'
 done

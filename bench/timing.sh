@@ -10,23 +10,33 @@ median() {
   printf '%s\n' "$@" | sort -g | sed -n 2p
 }
 
-# Times two ways by turns, three times each, so that neither gets only the machine's quiet
-# moments, and prints the median of each: "FIRST SECOND". $1 says what is timed; $2 and $4 name
-# the two ways, $3 and $5 the commands (shell functions) that time one run each and print its
+# Times ways by turns, three times each, so that none gets only the machine's quiet moments, and
+# prints the median of each, in order: "FIRST SECOND ...". $1 says what is timed; then come, for
+# each way, its name and the command (a shell function) that times one run and prints its
 # seconds. The scripts' own say() tells the progress.
 by_turns() {
   # Named apart from the callers' variables, which the commands may read.
-  local turns_a=() turns_b=() turn_seconds turn
-  for turn in 1 2 3; do
-    say "$1, turn $turn: $2"
-    turn_seconds=$("$3") || exit 1
-    turns_a+=("$turn_seconds")
-    say "  $turn_seconds s; $4"
-    turn_seconds=$("$5") || exit 1
-    turns_b+=("$turn_seconds")
-    say "  $turn_seconds s"
+  local what=$1 turn way seconds medians=()
+  shift
+  local -a names=() commands=() turns=()
+  while (($# >= 2)); do
+    names+=("$1")
+    commands+=("$2")
+    shift 2
   done
-  echo "$(median "${turns_a[@]}") $(median "${turns_b[@]}")"
+  for turn in 1 2 3; do
+    for way in "${!names[@]}"; do
+      say "$what, turn $turn: ${names[$way]}"
+      seconds=$("${commands[$way]}") || exit 1
+      turns[$way]+=" $seconds"
+      say "  $seconds s"
+    done
+  done
+  for way in "${!names[@]}"; do
+    # Unquoted: the turns' seconds, one word each.
+    medians+=("$(median ${turns[$way]})")
+  done
+  echo "${medians[*]}"
 }
 
 # The line under which a script prints its figures.
