@@ -281,7 +281,10 @@ Tdm::StoredLine Tdm::LookUpLine(const QByteArray& CNPJ) {
 Tdm::StoredLine Tdm::InsertUnlessStored(const std::vector<FieldValue>& row) {
   using namespace contributor;
   fb::Transaction& run = Conexao.explicitTransaction();
-  fb::Statement& statement = Conexao.prepared(InsertUnlessStoredSql(cdsCAM.fields()));
+  // Made once: the text is long, and every line of an import asks for it.
+  if (insertUnlessStoredSql_.isEmpty())
+    insertUnlessStoredSql_ = InsertUnlessStoredSql(cdsCAM.fields());
+  fb::Statement& statement = Conexao.prepared(insertUnlessStoredSql_);
   int place = 0;
   for (int i = 0; i < int(row.size()); ++i) {
     if (i == COD_CAM || i == DTA_INC_CAM) continue;

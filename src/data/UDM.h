@@ -105,6 +105,7 @@ class Tdm {
 
   QString camYear_;
   std::optional<QDateTime> nextApplyStamp_;
+  QString insertUnlessStoredSql_;
 };
 
 // The statement behind Tdm::LookUpLine, whose one parameter is the CNPJ: the stored row's code
