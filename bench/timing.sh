@@ -16,27 +16,27 @@ median() {
 # seconds. The scripts' own say() tells the progress.
 by_turns() {
   # Named apart from the callers' variables, which the commands may read.
-  local what=$1 turn way seconds medians=()
+  local turns_what=$1 turns_turn turns_way turns_seconds turns_medians=()
   shift
-  local -a names=() commands=() turns=()
+  local -a turns_names=() turns_commands=() turns_taken=()
   while (($# >= 2)); do
-    names+=("$1")
-    commands+=("$2")
+    turns_names+=("$1")
+    turns_commands+=("$2")
     shift 2
   done
-  for turn in 1 2 3; do
-    for way in "${!names[@]}"; do
-      say "$what, turn $turn: ${names[$way]}"
-      seconds=$("${commands[$way]}") || exit 1
-      turns[$way]+=" $seconds"
-      say "  $seconds s"
+  for turns_turn in 1 2 3; do
+    for turns_way in "${!turns_names[@]}"; do
+      say "$turns_what, turn $turns_turn: ${turns_names[$turns_way]}"
+      turns_seconds=$("${turns_commands[$turns_way]}") || exit 1
+      turns_taken[$turns_way]+=" $turns_seconds"
+      say "  $turns_seconds s"
     done
   done
-  for way in "${!names[@]}"; do
+  for turns_way in "${!turns_names[@]}"; do
     # Unquoted: the turns' seconds, one word each.
-    medians+=("$(median ${turns[$way]})")
+    turns_medians+=("$(median ${turns_taken[$turns_way]})")
   done
-  echo "${medians[*]}"
+  echo "${turns_medians[*]}"
 }
 
 # The line under which a script prints its figures.
