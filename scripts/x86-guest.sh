@@ -158,7 +158,8 @@ inside() {
   JOB=$1
   export HOME=/root PATH="$JOB/bin:$PATH" TERM=dumb
   ip link set lo up
-  mount -t tmpfs tmp /tmp
+  # No tmpfs on /tmp: the shares may lie under it (a clone in /tmp), and the run's writes to the
+  # disk go to qemu's snapshot anyway.
   mkdir -p /dev/pts /dev/shm
   mount -t devpts devpts /dev/pts
   mount -t tmpfs shm /dev/shm
@@ -299,10 +300,11 @@ make_guest() {
 
 GUEST=$CACHE/guest
 JOB=$TARGET_DIR/guest
-# Folders the guest sees at the paths the host has them at.
+# Folders the guest sees at the paths the host has them at, as the scripts name them: a link
+# on the way (../shared may be one) is followed by qemu, not seen by the guest.
 SHARES=()
 share() {
-  [[ -d $1 ]] && SHARES+=("$(cd "$1" && pwd -P)")
+  [[ -d $1 ]] && SHARES+=("$(cd "$1" && pwd)")
   return 0
 }
 
