@@ -1,17 +1,19 @@
 // The floor under the import: the statements the import sends for each line of a campaign
-// file, in a bare loop with no window and no in-memory set. Each accepted line is looked up by
-// its CNPJ, the next code and the server's clock coming back with the lookup; a new one then
-// takes an INSERT, a stored one with a later date an UPDATE that gives its key back. Statements
-// are prepared once, lines read and converted as the import reads them, one transaction
-// committed every 1000 accepted lines.
+// file, in a bare loop with no window and no in-memory set. Each accepted line goes in the
+// statement that looks its CNPJ up and inserts it when no row has it, under the next code and
+// stamped with the server's clock, which it gives back; a stored one with a later date then
+// takes an UPDATE that gives its key back. Statements are prepared once, lines read and
+// converted as the import reads them, one transaction committed every 1000 accepted lines.
 //
 //   protocol_floor_bench DATABASE FILE YEAR   (DATABASE as host/port:path, its table empty)
 #include <QCoreApplication>
+#include <array>
 #include <cstdio>
 
 #include "TenthsClock.h"
 #include "common/RegionalForms.h"
 #include "common/Win1252.h"
+#include "data/ContributorFields.h"
 #include "data/UDM.h"
 #include "firebird/Attachment.h"
 #include "firebird/Statement.h"
@@ -26,16 +28,16 @@ namespace {
 
 constexpr int kLinesPerCommit = 1000;
 
-// The columns a line gives, bound from the first parameter on: TIPO, CNPJ, NOME, ANO, NATJUR,
-// CNAE, DATACNPJ.
-void BindLine(fb::Statement& statement, int first, const LineValues& line) {
-  statement.setBytes(first, win1252::encode(line.Tipo));
-  statement.setBytes(first + 1, win1252::encode(line.CNPJ));
-  statement.setBytes(first + 2, win1252::encode(line.Nome));
-  statement.setInteger(first + 3, line.Ano.toInt());
-  statement.setBytes(first + 4, win1252::encode(line.NatJur));
-  statement.setBytes(first + 5, win1252::encode(line.Cnae));
-  statement.setTimestamp(first + 6, StrToDateTime(line.DataCNPJ));
+// The columns a line gives, TIPO, CNPJ, NOME, ANO, NATJUR, CNAE and DATACNPJ, bound at those
+// places.
+void BindLine(fb::Statement& statement, const std::array<int, 7>& places, const LineValues& line) {
+  statement.setBytes(places[0], win1252::encode(line.Tipo));
+  statement.setBytes(places[1], win1252::encode(line.CNPJ));
+  statement.setBytes(places[2], win1252::encode(line.Nome));
+  statement.setInteger(places[3], line.Ano.toInt());
+  statement.setBytes(places[4], win1252::encode(line.NatJur));
+  statement.setBytes(places[5], win1252::encode(line.Cnae));
+  statement.setTimestamp(places[6], StrToDateTime(line.DataCNPJ));
 }
 
 }  // namespace
@@ -56,12 +58,10 @@ int main(int argc, char* argv[]) {
     params.password = QStringLiteral("bromel");
     fb::Attachment attachment(params);
     auto transaction = std::make_unique<fb::Transaction>(attachment);
-    fb::Statement lookup(attachment, *transaction, StoredLineSql());
-    fb::Statement insert(attachment, *transaction,
-                         "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, TIPO_CAM, CNPJ_CAM, NOME_CAM, "
-                         "ANO_CAM, NATJUR_CAM, CNAE_CAM, DATACNPJ_CAM, COD_TOM_CAM, "
-                         "LOGIN_INC_CAM, DTA_INC_CAM, LOGIN_ALT_CAM, DTA_ALT_CAM) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // Its parameters: TIPO, CNPJ, NOME, ANO, COD_TOM, NATJUR, CNAE, DATACNPJ, LOGIN_INC,
+    // LOGIN_ALT, DTA_ALT.
+    fb::Statement insertUnlessStored(attachment, *transaction,
+                                     InsertUnlessStoredSql(ContributorFields(true)));
     fb::Statement update(attachment, *transaction,
                          "UPDATE GR_CONTRIB_CAMPANHA SET TIPO_CAM = ?, CNPJ_CAM = ?, "
                          "NOME_CAM = ?, ANO_CAM = ?, NATJUR_CAM = ?, CNAE_CAM = ?, "
@@ -79,22 +79,18 @@ int main(int argc, char* argv[]) {
     while (const std::optional<QByteArray> raw = file.readLine()) {
       if (const std::optional<LineValues> line = readImportLine(*raw, layout, year)) {
         ++uncommitted;
-        lookup.setBytes(0, win1252::encode(line->CNPJ));
-        lookup.executeSingleton(*transaction);
-        if (lookup.isNull(0)) {
-          insert.setInteger(0, lookup.integer(2));
-          BindLine(insert, 1, *line);
-          insert.setNull(8);
-          insert.setBytes(9, login);
-          insert.setTimestamp(10, lookup.timestamp(3));
-          insert.setNull(11);
-          insert.setNull(12);
-          insert.execute(*transaction);
-        } else if (RewritesStoredRow(lookup.timestamp(1), line->DataCNPJ)) {
-          BindLine(update, 0, *line);
+        BindLine(insertUnlessStored, {0, 1, 2, 3, 5, 6, 7}, *line);
+        insertUnlessStored.setNull(4);
+        insertUnlessStored.setBytes(8, login);
+        insertUnlessStored.setNull(9);
+        insertUnlessStored.setNull(10);
+        insertUnlessStored.executeSingleton(*transaction);
+        const fb::Statement& found = insertUnlessStored;
+        if (!found.isNull(0) && RewritesStoredRow(found.timestamp(1), line->DataCNPJ)) {
+          BindLine(update, {0, 1, 2, 3, 4, 5, 6}, *line);
           update.setBytes(7, login);
-          update.setTimestamp(8, lookup.timestamp(3));
-          update.setInteger(9, lookup.integer(0));
+          update.setTimestamp(8, found.timestamp(3));
+          update.setInteger(9, found.integer(0));
           // The import must know that a rewrite touched its one row.
           if (!update.executeSingleton(*transaction) || update.isNull(0))
             throw std::runtime_error("the rewrite lost its row");
