@@ -6,7 +6,8 @@
 #include "data/UDM.h"
 
 // The window's way: each line looked up on its own and its row posted to the module's write
-// path and applied at once, stamped by the server's clock read for it.
+// path and applied at once, stamped by the server's clock read for it. A new line is looked up
+// and inserted by one statement, whose row the cache then takes as applied.
 class LineByLineMerger : public LineMerger {
  public:
   LineByLineMerger(Tdm& module, const ImportRequest& request, Done done);
