@@ -108,12 +108,17 @@ merge_script() { # LINES [LINES_PER_COMMIT]
   echo "SET TERM ; ^"
 }
 
-# The program's account cannot create tables: the staging table is SYSDBA's, who also runs the
-# block.
-isql() { # DATABASE_DIR [USER PASSWORD], statements on standard input
-  "$ISQL" -q -bail -ch WIN1252 -user "${2:-QEBVOQ}" -password "${3:-bromel}" \
-    "127.0.0.1/$port:$1/SGB_DADOS/VOQDADOS.FDB" 2>&1
+isql_as() { # USER PASSWORD DATABASE_DIR [-i FILE], else the statements on standard input
+  local user=$1 password=$2 database=$3
+  shift 3
+  "$ISQL" -q -bail -ch WIN1252 -user "$user" -password "$password" "$@" \
+    "127.0.0.1/$port:$database/SGB_DADOS/VOQDADOS.FDB" 2>&1
 }
+isql() { isql_as QEBVOQ bromel "$@"; }
+# The program's account cannot create tables: the staging table is SYSDBA's, who also runs the
+# block. Its script is read with -i: from standard input isql-fb drops every byte that is not
+# UTF-8 in this locale, the accented letters of Windows-1252 among them.
+sysdba() { isql_as SYSDBA tulipvane "$@"; }
 
 # What was stored, read straight: rows, rewritten rows, and a sum over the values the import
 # sets, so that both ways are seen to leave the same rows.
@@ -125,13 +130,14 @@ stored() {
   awk 'NF { print $2; exit }' <<<"$out"
 }
 
-expected=
+# The first run of a mix leaves what every later one must match; kept in a file, as each run is
+# timed in a subshell of its own.
 check() { # DATABASE_DIR WAY
-  local rows
+  local rows expected=$work/stored.$mix
   rows=$(stored "$1")
   [[ ${rows%%/*} == $((lines - lines / 10)) ]] || die "$2 stored $rows (rows/rewritten/...)"
-  [[ -z $expected || $rows == "$expected" ]] || die "$2 stored $rows, the other way $expected"
-  expected=$rows
+  [[ -s $expected ]] || echo "$rows" >"$expected"
+  [[ $rows == "$(<"$expected")" ]] || die "$2 stored $rows, an earlier run $(<"$expected")"
 }
 
 by_bulk() {
@@ -151,7 +157,7 @@ by_bulk() {
 by_the_server() { # [LINES_PER_COMMIT]
   local dir start seconds out
   dir=$(new_database)
-  out=$(isql "$dir" SYSDBA tulipvane <"${staging[$mix]}") || die "loading the lines: $out"
+  out=$(sysdba "$dir" -i "${staging[$mix]}") || die "loading the lines: $out"
   start=$(date +%s.%N)
   out=$("${pinned[@]}" "$ISQL" -q -bail -ch WIN1252 -user SYSDBA -password tulipvane \
     "127.0.0.1/$port:$dir/SGB_DADOS/VOQDADOS.FDB" 2>&1 < <(merge_script "${count[$mix]}" "$@")) ||
@@ -167,7 +173,6 @@ committing_as_the_import() { by_the_server 1000; }
 
 declare -A bulk server server_commits
 for mix in new mixed; do
-  expected=
   read -r bulk[$mix] server[$mix] server_commits[$mix] < <(by_turns "${count[$mix]} lines ($mix)" \
     "tavrel-import --bulk" by_bulk "the server alone, one block" in_one_block \
     "the server alone, a commit every 1000 lines" committing_as_the_import)
