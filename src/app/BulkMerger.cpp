@@ -115,6 +115,7 @@ void BulkMerger::flush() {
   try {
     flushQueue();
   } catch (const std::exception& e) {
+    abandonInFlight();
     // Whatever ended the run (a value, a lost server, a code never free), it came on the first
     // line not yet done; the held lines after it count as never read, as in a run line by line.
     const auto failed = std::find_if(queue_.begin(), queue_.end(), [&](const Queued& queued) {
@@ -131,29 +132,33 @@ void BulkMerger::flush() {
 
 void BulkMerger::flushQueue() {
   lookUp();
-  std::vector<Decision> block;
-  Undo undo{{}, nextCode_};
-  int writes = 0;
-  for (const Queued& queued : queue_) {
+  Block block = blockFrom(0);
+  for (std::size_t next = 0; next < queue_.size();) {
     std::optional<Decision> decision;
     try {
-      decision = decide(queued);
+      decision = decide(queue_[next]);
     } catch (const std::exception&) {
+      // A refusal of the block in flight changes what the lines after it decide.
+      if (!settled(block)) {
+        next = block.first;
+        block = blockFrom(next);
+        continue;
+      }
       // The lines before it count as done, and are undone with it when the run rolls back.
-      for (const Decision& before : block) done_(before.record);
+      for (const Decision& before : block.decisions) done_(before.record);
       throw;
     }
-    apply(*decision, &undo);
-    if (decision->write) ++writes;
-    block.push_back(std::move(*decision));
-    if (writes == kRowsPerBlock) {
-      sendBlock(block, undo);
-      block.clear();
-      undo = {{}, nextCode_};
-      writes = 0;
+    apply(*decision, &block.undo);
+    if (decision->write) ++block.writes;
+    block.decisions.push_back(std::move(*decision));
+    ++next;
+    if (block.writes == kRowsPerBlock || next == queue_.size()) {
+      // Either way the lines from `next` on start a new block: a refusal took back this one.
+      if (!sent(block)) next = block.first;
+      block = blockFrom(next);
     }
   }
-  sendBlock(block, undo);
+  settled(block);
 }
 
 void BulkMerger::commit() {
@@ -248,25 +253,76 @@ void BulkMerger::apply(const Decision& decision, Undo* undo) {
   if (decision.write->insert) ++nextCode_;
 }
 
-void BulkMerger::sendBlock(std::vector<Decision>& decisions, Undo& undo) {
-  std::vector<const Write*> writes;
-  for (const Decision& decision : decisions)
-    if (decision.write) writes.push_back(&*decision.write);
-  if (!writes.empty() && !sentInOne(writes)) {
-    for (auto it = undo.known.rbegin(); it != undo.known.rend(); ++it)
-      known_.insert(it->first, it->second);
-    nextCode_ = undo.nextCode;
-    sendOneByOne(decisions);
-    return;
-  }
-  for (const Decision& decision : decisions) stored(decision);
+void BulkMerger::undo(const Undo& undo) {
+  for (auto it = undo.known.rbegin(); it != undo.known.rend(); ++it)
+    known_.insert(it->first, it->second);
+  nextCode_ = undo.nextCode;
 }
 
-bool BulkMerger::sentInOne(const std::vector<const Write*>& writes) {
-  if (!blocksTaken_) return false;
-  fb::Statement* block = nullptr;
+BulkMerger::Block BulkMerger::blockFrom(std::size_t first) const {
+  return {.first = first, .undo = {{}, nextCode_}};
+}
+
+bool BulkMerger::sent(Block& block) {
+  std::optional<Block> taken;
+  if (!settled(block, &taken)) return false;
+  fb::Statement* statement = block.writes > 0 ? preparedBlock(block.writes) : nullptr;
+  if (block.writes > 0 && !statement) {
+    if (taken) storedAll(*taken);
+    undo(block.undo);
+    sendOneByOne(block.decisions);
+    return true;
+  }
+  block.sending = statement != nullptr;
+  inFlight_ = std::move(block);
+  if (statement) sender_.start([this, statement] { return sentInOne(*statement, *inFlight_); });
+  // Told while the next block is on its way.
+  if (taken) storedAll(*taken);
+  return true;
+}
+
+bool BulkMerger::settled(Block& following, std::optional<Block>* taken) {
+  if (!inFlight_) return true;
+  bool accepted = true;
+  if (inFlight_->sending) {
+    try {
+      accepted = sender_.wait();
+    } catch (...) {
+      inFlight_.reset();
+      throw;
+    }
+  }
+  Block block = std::move(*inFlight_);
+  inFlight_.reset();
+  if (accepted) {
+    if (taken)
+      *taken = std::move(block);
+    else
+      storedAll(block);
+    return true;
+  }
+  undo(following.undo);
+  undo(block.undo);
+  sendOneByOne(block.decisions);
+  return false;
+}
+
+void BulkMerger::abandonInFlight() {
+  if (!inFlight_) return;
+  if (inFlight_->sending) {
+    try {
+      sender_.wait();
+    } catch (const std::exception&) {
+      // The run has failed already; this is the same server's answer.
+    }
+  }
+  inFlight_.reset();
+}
+
+fb::Statement* BulkMerger::preparedBlock(int rows) {
+  if (!blocksTaken_) return nullptr;
   try {
-    block = &module_.Conexao.prepared(BlockSql(int(writes.size())));
+    return &module_.Conexao.prepared(BlockSql(rows));
   } catch (const std::exception& e) {
     // A lost server ends the run. A server that cannot take the block (none before Firebird
     // 2.0, or lower limits) would refuse every one alike: the rest goes one row at a time.
@@ -276,23 +332,28 @@ bool BulkMerger::sentInOne(const std::vector<const Write*>& writes) {
         "O servidor não aceitou gravar as linhas em bloco; a importação segue uma linha de cada "
         "vez.\r" +
         QString::fromUtf8(e.what()));
-    return false;
+    return nullptr;
   }
+}
+
+bool BulkMerger::sentInOne(fb::Statement& statement, const Block& block) {
   try {
     int place = 0;
-    block->setBytes(place++, login_);
-    for (const Write* write : writes) {
-      block->setInteger(place++, write->insert ? 1 : 0);
-      block->setInteger(place++, write->code);
-      block->setBytes(place++, write->tipo);
-      block->setBytes(place++, write->cnpj);
-      block->setBytes(place++, write->nome);
-      block->setInteger(place++, write->ano);
-      block->setBytes(place++, write->natjur);
-      block->setBytes(place++, write->cnae);
-      block->setTimestamp(place++, write->date);
+    statement.setBytes(place++, login_);
+    for (const Decision& decision : block.decisions) {
+      if (!decision.write) continue;
+      const Write& write = *decision.write;
+      statement.setInteger(place++, write.insert ? 1 : 0);
+      statement.setInteger(place++, write.code);
+      statement.setBytes(place++, write.tipo);
+      statement.setBytes(place++, write.cnpj);
+      statement.setBytes(place++, write.nome);
+      statement.setInteger(place++, write.ano);
+      statement.setBytes(place++, write.natjur);
+      statement.setBytes(place++, write.cnae);
+      statement.setTimestamp(place++, write.date);
     }
-    block->execute(module_.Conexao.explicitTransaction());
+    statement.execute(module_.Conexao.explicitTransaction());
     return true;
   } catch (const std::exception&) {
     // A lost server ends the run; anything else is a row the database refused.
@@ -315,6 +376,10 @@ void BulkMerger::stored(const Decision& decision) {
     }
   }
   done_(decision.record);
+}
+
+void BulkMerger::storedAll(const Block& block) {
+  for (const Decision& decision : block.decisions) stored(decision);
 }
 
 std::vector<std::pair<qint32, qint32>>::iterator BulkMerger::rangeAfter(qint32 code) {

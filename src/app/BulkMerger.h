@@ -8,10 +8,14 @@
 
 #include "app/ImportRun.h"
 #include "app/LineMerger.h"
+#include "common/SideThread.h"
 #include "data/TakenCode.h"
 #include "dataset/FieldDef.h"
 
 class Tdm;
+namespace fb {
+class Statement;
+}
 
 // The same decisions and rows as LineByLineMerger, with a fraction of the round trips: the
 // lookups of a few hundred lines in one statement, the codes counted on from one read, and the
@@ -22,9 +26,11 @@ class Tdm;
 // one commit to the next: other workstations read the table meanwhile, and their writes to it
 // wait for the next commit, when they take their turn.
 //
-// A block the database refuses is undone by the server as a whole; its lines are then sent
-// again one at a time, so each refusal is reported and recorded for its own line, as the
-// line-by-line run does (but a refused row is not offered again with later lines).
+// A block goes to the server on a side thread while the next one is decided, and is known
+// taken before the next one goes. One the database refuses is undone by the server as a whole;
+// its lines are then sent again one at a time, so each refusal is reported and recorded for its
+// own line, as the line-by-line run does (but a refused row is not offered again with later
+// lines), and the lines decided after it are decided again.
 class BulkMerger : public LineMerger {
  public:
   BulkMerger(Tdm& module, const ImportRequest& request, Done done);
@@ -68,6 +74,14 @@ class BulkMerger : public LineMerger {
     std::vector<std::pair<QByteArray, std::optional<Stored>>> known;
     qint32 nextCode;
   };
+  // Lines of the queue decided to be written together.
+  struct Block {
+    std::size_t first;  // the queue's index of its first line
+    Undo undo;
+    std::vector<Decision> decisions;
+    int writes = 0;
+    bool sending = false;  // its writes went to the side thread
+  };
 
   // flush() but for recording the line whose handling failed.
   void flushQueue();
@@ -77,12 +91,24 @@ class BulkMerger : public LineMerger {
   // Throws the error of a value its column cannot take, as the write path would.
   Decision decide(const Queued& queued) const;
   void apply(const Decision& decision, Undo* undo);
-  // Sends the writes of the decisions in one block; the decisions are done once it is taken.
-  void sendBlock(std::vector<Decision>& decisions, Undo& undo);
-  // False when the database refused the block, or cannot take blocks at all.
-  bool sentInOne(const std::vector<const Write*>& writes);
+  void undo(const Undo& undo);
+  Block blockFrom(std::size_t first) const;
+  // Sends the block once the one in flight is known taken, and leaves it in flight. False, with
+  // nothing sent, when the one in flight was refused: the block's decisions are undone too.
+  bool sent(Block& block);
+  // Waits for the block in flight. Taken, its lines are stored, or handed to `taken` when given;
+  // refused, what was decided since, `following` included, is undone and its lines are sent one
+  // at a time: false then.
+  bool settled(Block& following, std::optional<Block>* taken = nullptr);
+  // Lets the block in flight end, its answer unheard, when the run has failed.
+  void abandonInFlight();
+  // Null when the server cannot take blocks at all.
+  fb::Statement* preparedBlock(int rows);
+  // On the side thread: false when the database refused the block.
+  bool sentInOne(fb::Statement& statement, const Block& block);
   // The decision's line is stored: done, and its row the run's own to rewrite.
   void stored(const Decision& decision);
+  void storedAll(const Block& block);
   bool writtenByRun(qint32 code);
   // The first range of inserted codes that starts after code.
   std::vector<std::pair<qint32, qint32>>::iterator rangeAfter(qint32 code);
@@ -109,7 +135,9 @@ class BulkMerger : public LineMerger {
   std::vector<std::pair<qint32, qint32>> insertedCodes_;  // first and last code of each range
   QSet<qint32> rewrittenElsewhere_;
   std::vector<Queued> queue_;
-  int queuedLines_ = 0;      // contributor lines in the queue
-  qint64 lastDone_ = 0;      // the number of the last line done
-  bool blocksTaken_ = true;  // until a block cannot even be prepared
+  int queuedLines_ = 0;            // contributor lines in the queue
+  qint64 lastDone_ = 0;            // the number of the last line done
+  bool blocksTaken_ = true;        // until a block cannot even be prepared
+  std::optional<Block> inFlight_;  // the side thread's alone while it is sent
+  SideThread sender_;
 };

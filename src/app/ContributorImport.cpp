@@ -12,9 +12,8 @@
 #include "common/ErrorReport.h"
 #include "common/funcoes.h"
 #include "data/UDM.h"
-#include "import/ImportLine.h"
 #include "import/LineCount.h"
-#include "import/LineReader.h"
+#include "import/ReadAhead.h"
 
 namespace {
 
@@ -119,13 +118,14 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       journal.committed();
     };
 
-    LineReader file(request.path);
-    while (const std::optional<QByteArray> Linha = file.readLine()) {
-      unfinished.emplace_back(linesGiven + 1, *Linha);
+    ReadAhead file(request.path, request.layout, module.VOQ_Exercicio);
+    while (std::optional<ReadLine> Linha = file.next()) {
+      unfinished.emplace_back(linesGiven + 1, Linha->bytes);
       if (unfinished.size() == 1) showLine(unfinished.front());
       std::optional<LineValues> line;
       try {
-        line = readImportLine(*Linha, request.layout, module.VOQ_Exercicio);
+        if (Linha->error) std::rethrow_exception(Linha->error);
+        line = std::move(Linha->values);
       } catch (const std::exception& e) {
         // The lines before it are done first, so that the failure is recorded in its place.
         merger->flush();
