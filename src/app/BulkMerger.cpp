@@ -345,13 +345,7 @@ bool BulkMerger::sentInOne(fb::Statement& statement, const Block& block) {
       const Write& write = *decision.write;
       statement.setInteger(place++, write.insert ? 1 : 0);
       statement.setInteger(place++, write.code);
-      statement.setBytes(place++, write.tipo);
-      statement.setBytes(place++, write.cnpj);
-      statement.setBytes(place++, write.nome);
-      statement.setInteger(place++, write.ano);
-      statement.setBytes(place++, write.natjur);
-      statement.setBytes(place++, write.cnae);
-      statement.setTimestamp(place++, write.date);
+      place = bindColumns(statement, place, write);
     }
     statement.execute(module_.Conexao.explicitTransaction());
     return true;
@@ -433,6 +427,13 @@ void BulkMerger::send(const Write& write) {
   fb::Statement& statement = module_.Conexao.prepared(write.insert ? kInsertSql : kUpdateSql);
   int place = 0;
   if (write.insert) statement.setInteger(place++, write.code);
+  place = bindColumns(statement, place, write);
+  statement.setBytes(place++, login_);
+  if (!write.insert) statement.setInteger(place++, write.code);
+  statement.execute(module_.Conexao.explicitTransaction());
+}
+
+int BulkMerger::bindColumns(fb::Statement& statement, int place, const Write& write) {
   statement.setBytes(place++, write.tipo);
   statement.setBytes(place++, write.cnpj);
   statement.setBytes(place++, write.nome);
@@ -440,9 +441,7 @@ void BulkMerger::send(const Write& write) {
   statement.setBytes(place++, write.natjur);
   statement.setBytes(place++, write.cnae);
   statement.setTimestamp(place++, write.date);
-  statement.setBytes(place++, login_);
-  if (!write.insert) statement.setInteger(place++, write.code);
-  statement.execute(module_.Conexao.explicitTransaction());
+  return place;
 }
 
 void BulkMerger::recordFailure(const Queued& queued, const std::exception& error) {

@@ -117,6 +117,8 @@ class BulkMerger : public LineMerger {
   // again under the next free code. The database's explanation when it refused the write.
   std::optional<QString> sendWithFreeCode(Decision& decision);
   void send(const Write& write);
+  // Binds the write's values from TIPO_CAM to DATACNPJ_CAM from `place` on; the next place.
+  static int bindColumns(fb::Statement& statement, int place, const Write& write);
   void recordFailure(const Queued& queued, const std::exception& error);
 
   Tdm& module_;
