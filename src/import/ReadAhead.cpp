@@ -44,42 +44,50 @@ std::optional<ReadLine> ReadAhead::next() {
 }
 
 void ReadAhead::read() {
+  std::exception_ptr failure;
+  try {
+    readLines();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // However reading ended, the run learns it, and never waits for more.
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    failure_ = failure;
+  }
+  changed_.notify_all();
+}
+
+void ReadAhead::readLines() {
   std::vector<ReadLine> batch;
   qsizetype batchBytes = 0;
-  std::exception_ptr failure;
-  const auto hand = [&](bool last) {
+  // False when the run has stopped taking lines.
+  const auto hand = [&] {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] {
       return ready_.empty() || (ready_.size() < kBatchesAhead && readyBytes_ < kBytesAhead) ||
              stopping_;
     });
     if (stopping_) return false;
-    if (!batch.empty()) {
-      readyBytes_ += batchBytes;
-      ready_.push_back(std::move(batch));
-    }
-    ended_ = last;
-    failure_ = failure;
+    ready_.push_back(std::move(batch));
+    readyBytes_ += batchBytes;
     lock.unlock();
     changed_.notify_all();
     batch.clear();
     batchBytes = 0;
     return true;
   };
-  try {
-    while (std::optional<QByteArray> bytes = file_.readLine()) {
-      ReadLine line{.bytes = std::move(*bytes)};
-      try {
-        line.values = readImportLine(line.bytes, layout_, year_);
-      } catch (...) {
-        line.error = std::current_exception();
-      }
-      batchBytes += line.bytes.size();
-      batch.push_back(std::move(line));
-      if ((batch.size() == kLinesPerBatch || batchBytes >= kBytesPerBatch) && !hand(false)) return;
+  while (std::optional<QByteArray> bytes = file_.readLine()) {
+    ReadLine line{.bytes = std::move(*bytes)};
+    try {
+      line.values = readImportLine(line.bytes, layout_, year_);
+    } catch (...) {
+      line.error = std::current_exception();
     }
-  } catch (...) {
-    failure = std::current_exception();
+    batchBytes += line.bytes.size();
+    batch.push_back(std::move(line));
+    if ((batch.size() == kLinesPerBatch || batchBytes >= kBytesPerBatch) && !hand()) return;
   }
-  hand(true);
+  if (!batch.empty()) hand();
 }

@@ -40,7 +40,9 @@ class ReadAhead {
   std::optional<ReadLine> next();
 
  private:
+  // On the thread: reads to the end, or until the run stops taking lines.
   void read();
+  void readLines();
 
   LineReader file_;
   const ImportLayout layout_;
@@ -50,8 +52,8 @@ class ReadAhead {
   std::condition_variable changed_;
   // Lines read and not yet taken, in batches, so that the two threads meet once a batch.
   std::deque<std::vector<ReadLine>> ready_;
-  qsizetype readyBytes_ = 0;  // of the lines in ready_
-  bool ended_ = false;
+  qsizetype readyBytes_ = 0;    // of the lines in ready_
+  bool ended_ = false;          // no more lines will come into ready_
   std::exception_ptr failure_;  // what reading the file threw, after the lines in ready_
   bool stopping_ = false;
   std::vector<ReadLine> taking_;  // the batch next() takes from, the run's own
