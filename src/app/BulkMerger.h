@@ -19,7 +19,7 @@ class Statement;
 
 // The same decisions and rows as LineByLineMerger, with a fraction of the round trips: the
 // lookups of a few hundred lines in one statement, the codes counted on from one read, and the
-// inserts and rewrites sent fifty to an EXECUTE BLOCK, each row stamped with the server's clock
+// inserts and rewrites sent forty to an EXECUTE BLOCK, each row stamped with the server's clock
 // as it is written.
 //
 // The codes can be counted on because each of the run's transactions reserves the table, from
