@@ -35,29 +35,39 @@ QString LookupSql() {
          places.join(", ") + ')';
 }
 
-// The statement that writes `rows` rows: each an insert or a rewrite as its K parameter says.
+// The statement that writes `rows` rows: each an insert or a rewrite as its K parameter says,
+// or, for a block of new rows alone, each an insert, with no K to send and test.
 // Each text is made once: it is long, and a block goes out every few dozen lines.
-const QString& BlockSql(int rows) {
-  static std::array<QString, kRowsPerBlock + 1> texts;
-  QString& text = texts.at(rows);
+const QString& BlockSql(int rows, bool insertsOnly) {
+  static std::array<std::array<QString, kRowsPerBlock + 1>, 2> texts;
+  QString& text = texts.at(insertsOnly).at(rows);
   if (!text.isEmpty()) return text;
   QString parameters = QStringLiteral("L VARCHAR(30) CHARACTER SET WIN1252 = ?");
   QString body;
   for (int i = 0; i < rows; ++i) {
+    if (!insertsOnly) parameters += QStringLiteral(", K%1 SMALLINT = ?").arg(i);
     parameters += QStringLiteral(
-                      ", K%1 SMALLINT = ?, C%1 INTEGER = ?, T%1 VARCHAR(20) CHARACTER SET "
-                      "WIN1252 = ?, J%1 VARCHAR(20) CHARACTER SET WIN1252 = ?, N%1 VARCHAR(250) "
-                      "CHARACTER SET WIN1252 = ?, A%1 INTEGER = ?, NJ%1 VARCHAR(6) CHARACTER SET "
-                      "WIN1252 = ?, CN%1 VARCHAR(10) CHARACTER SET WIN1252 = ?, D%1 TIMESTAMP = ?")
+                      ", C%1 INTEGER = ?, T%1 VARCHAR(20) CHARACTER SET WIN1252 = ?, J%1 "
+                      "VARCHAR(20) CHARACTER SET WIN1252 = ?, N%1 VARCHAR(250) CHARACTER SET "
+                      "WIN1252 = ?, A%1 INTEGER = ?, NJ%1 VARCHAR(6) CHARACTER SET WIN1252 = ?, "
+                      "CN%1 VARCHAR(10) CHARACTER SET WIN1252 = ?, D%1 TIMESTAMP = ?")
                       .arg(i);
-    body += QStringLiteral(
-                "IF (K%1 = 1) THEN INSERT INTO GR_CONTRIB_CAMPANHA (%2) VALUES (:C%1, :T%1, "
-                ":J%1, :N%1, :A%1, NULL, :NJ%1, :CN%1, :D%1, :L, %3, NULL, NULL);\n"
+    const QString insert = QStringLiteral(
+                               "INSERT INTO GR_CONTRIB_CAMPANHA (%2) VALUES (:C%1, :T%1, :J%1, "
+                               ":N%1, :A%1, NULL, :NJ%1, :CN%1, :D%1, :L, %3, NULL, NULL);\n")
+                               .arg(i)
+                               .arg(kInsertColumns, kClock);
+    if (insertsOnly) {
+      body += insert;
+      continue;
+    }
+    body += QStringLiteral("IF (K%1 = 1) THEN ").arg(i) + insert +
+            QStringLiteral(
                 "ELSE UPDATE GR_CONTRIB_CAMPANHA SET TIPO_CAM = :T%1, CNPJ_CAM = :J%1, "
                 "NOME_CAM = :N%1, ANO_CAM = :A%1, NATJUR_CAM = :NJ%1, CNAE_CAM = :CN%1, "
-                "DATACNPJ_CAM = :D%1, LOGIN_ALT_CAM = :L, DTA_ALT_CAM = %3 WHERE COD_CAM = :C%1;\n")
+                "DATACNPJ_CAM = :D%1, LOGIN_ALT_CAM = :L, DTA_ALT_CAM = %2 WHERE COD_CAM = :C%1;\n")
                 .arg(i)
-                .arg(kInsertColumns, kClock);
+                .arg(kClock);
   }
   text = "EXECUTE BLOCK (" + parameters + ")\nAS\nBEGIN\n" + body + "END";
   return text;
@@ -149,7 +159,10 @@ void BulkMerger::flushQueue() {
       throw;
     }
     apply(*decision, &block.undo);
-    if (decision->write) ++block.writes;
+    if (decision->write) {
+      ++block.writes;
+      if (decision->write->insert) ++block.inserts;
+    }
     block.decisions.push_back(std::move(*decision));
     ++next;
     if (block.writes == kRowsPerBlock || next == queue_.size()) {
@@ -266,7 +279,8 @@ BulkMerger::Block BulkMerger::blockFrom(std::size_t first) const {
 bool BulkMerger::sent(Block& block) {
   std::optional<Block> taken;
   if (!settled(block, &taken)) return false;
-  fb::Statement* statement = block.writes > 0 ? preparedBlock(block.writes) : nullptr;
+  fb::Statement* statement =
+      block.writes > 0 ? preparedBlock(block.writes, block.inserts == block.writes) : nullptr;
   if (block.writes > 0 && !statement) {
     if (taken) storedAll(*taken);
     undo(block.undo);
@@ -275,7 +289,10 @@ bool BulkMerger::sent(Block& block) {
   }
   block.sending = statement != nullptr;
   inFlight_ = std::move(block);
-  if (statement) sender_.start([this, statement] { return sentInOne(*statement, *inFlight_); });
+  if (statement)
+    sender_.start([this, statement] {
+      return sentInOne(*statement, *inFlight_, inFlight_->inserts == inFlight_->writes);
+    });
   // Told while the next block is on its way.
   if (taken) storedAll(*taken);
   return true;
@@ -319,10 +336,10 @@ void BulkMerger::abandonInFlight() {
   inFlight_.reset();
 }
 
-fb::Statement* BulkMerger::preparedBlock(int rows) {
+fb::Statement* BulkMerger::preparedBlock(int rows, bool insertsOnly) {
   if (!blocksTaken_) return nullptr;
   try {
-    return &module_.Conexao.prepared(BlockSql(rows));
+    return &module_.Conexao.prepared(BlockSql(rows, insertsOnly));
   } catch (const std::exception& e) {
     // A lost server ends the run. A server that cannot take the block (none before Firebird
     // 2.0, or lower limits) would refuse every one alike: the rest goes one row at a time.
@@ -336,14 +353,14 @@ fb::Statement* BulkMerger::preparedBlock(int rows) {
   }
 }
 
-bool BulkMerger::sentInOne(fb::Statement& statement, const Block& block) {
+bool BulkMerger::sentInOne(fb::Statement& statement, const Block& block, bool insertsOnly) {
   try {
     int place = 0;
     statement.setBytes(place++, login_);
     for (const Decision& decision : block.decisions) {
       if (!decision.write) continue;
       const Write& write = *decision.write;
-      statement.setInteger(place++, write.insert ? 1 : 0);
+      if (!insertsOnly) statement.setInteger(place++, write.insert ? 1 : 0);
       statement.setInteger(place++, write.code);
       place = bindColumns(statement, place, write);
     }

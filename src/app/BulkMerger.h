@@ -80,6 +80,7 @@ class BulkMerger : public LineMerger {
     Undo undo;
     std::vector<Decision> decisions;
     int writes = 0;
+    int inserts = 0;
     bool sending = false;  // its writes went to the side thread
   };
 
@@ -103,9 +104,9 @@ class BulkMerger : public LineMerger {
   // Lets the block in flight end, its answer unheard, when the run has failed.
   void abandonInFlight();
   // Null when the server cannot take blocks at all.
-  fb::Statement* preparedBlock(int rows);
+  fb::Statement* preparedBlock(int rows, bool insertsOnly);
   // On the side thread: false when the database refused the block.
-  bool sentInOne(fb::Statement& statement, const Block& block);
+  bool sentInOne(fb::Statement& statement, const Block& block, bool insertsOnly);
   // The decision's line is stored: done, and its row the run's own to rewrite.
   void stored(const Decision& decision);
   void storedAll(const Block& block);
