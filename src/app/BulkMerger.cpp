@@ -277,12 +277,12 @@ BulkMerger::Block BulkMerger::blockFrom(std::size_t first) const {
 }
 
 bool BulkMerger::sent(Block& block) {
-  std::optional<Block> taken;
-  if (!settled(block, &taken)) return false;
+  // The block before is told first: telling may show a box, whose events must not reach the
+  // connection while the side thread uses it.
+  if (!settled(block)) return false;
   fb::Statement* statement =
       block.writes > 0 ? preparedBlock(block.writes, block.inserts == block.writes) : nullptr;
   if (block.writes > 0 && !statement) {
-    if (taken) storedAll(*taken);
     undo(block.undo);
     sendOneByOne(block.decisions);
     return true;
@@ -293,12 +293,10 @@ bool BulkMerger::sent(Block& block) {
     sender_.start([this, statement] {
       return sentInOne(*statement, *inFlight_, inFlight_->inserts == inFlight_->writes);
     });
-  // Told while the next block is on its way.
-  if (taken) storedAll(*taken);
   return true;
 }
 
-bool BulkMerger::settled(Block& following, std::optional<Block>* taken) {
+bool BulkMerger::settled(Block& following) {
   if (!inFlight_) return true;
   bool accepted = true;
   if (inFlight_->sending) {
@@ -312,10 +310,7 @@ bool BulkMerger::settled(Block& following, std::optional<Block>* taken) {
   Block block = std::move(*inFlight_);
   inFlight_.reset();
   if (accepted) {
-    if (taken)
-      *taken = std::move(block);
-    else
-      storedAll(block);
+    storedAll(block);
     return true;
   }
   undo(following.undo);

@@ -27,10 +27,10 @@ class Statement;
 // wait for the next commit, when they take their turn.
 //
 // A block goes to the server on a side thread while the next one is decided, and is known
-// taken before the next one goes. One the database refuses is undone by the server as a whole;
-// its lines are then sent again one at a time, so each refusal is reported and recorded for its
-// own line, as the line-by-line run does (but a refused row is not offered again with later
-// lines), and the lines decided after it are decided again.
+// taken, and its lines told, before the next one goes. One the database refuses is undone by the
+// server as a whole; its lines are then sent again one at a time, so each refusal is reported and
+// recorded for its own line, as the line-by-line run does (but a refused row is not offered again
+// with later lines), and the lines decided after it are decided again.
 class BulkMerger : public LineMerger {
  public:
   BulkMerger(Tdm& module, const ImportRequest& request, Done done);
@@ -97,10 +97,9 @@ class BulkMerger : public LineMerger {
   // Sends the block once the one in flight is known taken, and leaves it in flight. False, with
   // nothing sent, when the one in flight was refused: the block's decisions are undone too.
   bool sent(Block& block);
-  // Waits for the block in flight. Taken, its lines are stored, or handed to `taken` when given;
-  // refused, what was decided since, `following` included, is undone and its lines are sent one
-  // at a time: false then.
-  bool settled(Block& following, std::optional<Block>* taken = nullptr);
+  // Waits for the block in flight. Taken, its lines are stored; refused, what was decided since,
+  // `following` included, is undone and its lines are sent one at a time: false then.
+  bool settled(Block& following);
   // Lets the block in flight end, its answer unheard, when the run has failed.
   void abandonInFlight();
   // Null when the server cannot take blocks at all.
