@@ -4,7 +4,8 @@
 #
 #   bash scripts/fuzz.sh [SECONDS_PER_TARGET]     default 60
 #
-# Installs clang and its sanitizer runtimes when they are missing (as root, or through sudo).
+# Installs clang and its sanitizer runtimes when they are missing (scripts/install-packages.sh
+# --fuzz: as root, or through sudo).
 # Builds into build-fuzz/ (TAVREL_FUZZ_BUILD_DIR chooses another folder). Each target runs in
 # a scratch folder of its own, in memory when /dev/shm is there (the file targets are several
 # times faster there), removed afterwards; <build>/fuzz-runs/<target>/ keeps its corpus, its
@@ -17,7 +18,6 @@ cd "$ROOT"
 SECONDS_PER_TARGET=${1:-60}
 BUILD=${TAVREL_FUZZ_BUILD_DIR:-build-fuzz}
 TARGETS=(fixed_column_line delimited_line line_reader ini_file regional_forms caminho_db)
-PACKAGES=(clang libclang-rt-14-dev)
 
 die() {
   echo "fuzz: $*" >&2
@@ -26,19 +26,7 @@ die() {
 
 [[ $SECONDS_PER_TARGET =~ ^[1-9][0-9]*$ ]] || die "usage: $0 [SECONDS_PER_TARGET]"
 
-missing=()
-for package in "${PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  as_root=()
-  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-  echo "fuzz: installing ${missing[*]}" >&2
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash "$ROOT/scripts/install-packages.sh" --fuzz
 
 # Debug keeps Qt's assertions in its inline code; the targets add -O1 for speed.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DTAVREL_FUZZ=ON \

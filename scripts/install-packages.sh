@@ -13,14 +13,16 @@
 #                                                 32-bit C compiler, and qemu-system and
 #                                                 debootstrap for the emulated machine
 #                                                 (some hundreds of MB)
+#   bash scripts/install-packages.sh --fuzz       also clang and its sanitizer runtimes
 #
-# When every package is already installed it does nothing, so the demo starts quickly on a
-# machine that has run it before.
+# When every package is already installed, for the machine's own architecture (or the one a
+# name gives), it says so and runs no apt command, so the demo starts quickly on a machine that
+# has run it before.
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  cmake g++ make pkg-config qt6-base-dev libgl-dev firebird-dev
+  # build; ccache keeps CI's second build on a machine short
+  cmake g++ make pkg-config qt6-base-dev libgl-dev firebird-dev ccache
   # tests (googletest alone is only the sources: libgtest-dev has the libraries and the
   # CMake package)
   googletest libgtest-dev
@@ -34,6 +36,9 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool fonts-dejavu-core fonts-liberation2
 )
 option=${1:-}
+if [[ $option == --fuzz ]]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 if [[ $option == --windows || $option == --windows-x86-test ]]; then
   PACKAGES+=(
     # the cross-builds: MinGW-w64 for both targets, the host Qt tools the packed Qt for
@@ -66,15 +71,24 @@ brazilian_locale() {
   fi
 }
 
+# A package may be installed for several architectures (libicu72 for amd64 and i386, once the
+# 32-bit Wine is in), each with a status of its own.
+installed() { # package[:architecture]
+  local name=${1%%:*} architecture=${1#*:}
+  [[ $1 == *:* ]] || architecture=$(dpkg --print-architecture)
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$name" 2>/dev/null |
+    grep -Eqx "install ok installed ($architecture|all)"
+}
+
 missing=()
 for package in "${PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 if [[ ${#missing[@]} -eq 0 ]]; then
   brazilian_locale
+  echo "install-packages: every package is installed, nothing to do" >&2
   exit 0
 fi
 echo "install-packages: installing ${missing[*]}" >&2

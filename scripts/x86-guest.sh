@@ -16,7 +16,8 @@
 # The guest is made once with debootstrap from the Debian mirror (TAVREL_GUEST_MIRROR) into
 # ${TAVREL_GUEST_CACHE:-~/.cache/tavrel-x86-guest}, outside the repository: a kernel, an
 # initramfs and an ext4 disk image made by mkfs.ext4 -d, with a 32-bit Wine prefix in it. Runs
-# boot it with -snapshot, so the image stays as made; delete the folder to make it anew. The
+# boot it with -snapshot, so the image stays as made, until the recipe (the packages, the
+# steps that make it) changes; delete the folder to make it anew. The
 # repository, ../shared and the pieces' cache are shared with the guest over 9p at the same
 # paths, so the build's absolute paths hold there. Each run's log, status and screenshot are in
 # the x86 folder's guest/ (build-windows/x86/guest/window.png). Packages on the host:
@@ -345,22 +346,32 @@ boot() {
 command -v qemu-system-x86_64 >/dev/null || die "needs qemu-system-x86_64 (package qemu-system-x86)"
 command -v debootstrap >/dev/null || die "needs debootstrap"
 
+# The prefix is made once, in the image itself.
+PREFIX_SCRIPT='export WINEPREFIX=/root/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+/usr/lib/wine/wine wineboot --init && /usr/lib/wine/wineserver64 -w
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"'
+
+# A guest made by another recipe is made anew; one made by this recipe serves every run.
+RECIPE=$({
+  declare -f make_guest
+  printf '%s\n' "${GUEST_PACKAGES[@]}" "$GUEST_INIT" "$PREFIX_SCRIPT" "$MIRROR"
+} | sha256sum | cut -d' ' -f1)
+
 host_timings=()
 mkdir -p "$CACHE"
 started=$SECONDS
-if [[ ! -f $GUEST/disk.img ]]; then
+if [[ ! -f $GUEST/disk.img || $(cat "$GUEST/recipe" 2>/dev/null) != "$RECIPE" ]]; then
   say "making the guest in $CACHE (debootstrap, packages, image)"
   make_guest
   host_timings+=("making the guest $((SECONDS - started)) s")
-  # The prefix is made once, in the image itself.
   started=$SECONDS
   rm -rf "$JOB"
   mkdir -p "$JOB"
-  echo 'export WINEPREFIX=/root/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-/usr/lib/wine/wine wineboot --init && /usr/lib/wine/wineserver64 -w
-cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"' |
-    boot || die "making the guest's Wine prefix failed; see $JOB/guest.log"
+  echo "$PREFIX_SCRIPT" | boot || die "making the guest's Wine prefix failed; see $JOB/guest.log"
+  echo "$RECIPE" >"$GUEST/recipe"
   host_timings+=("making the guest's Wine prefix $((SECONDS - started)) s")
+else
+  say "the guest in $CACHE serves: made by this recipe"
 fi
 
 for file in tests/ui/ui_tests.exe tests/db/write_path_tests.exe; do
