@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The demo: the program's window on a database of its own, with campaign files to import.
+# The demo: the program's window on a database of its own, with campaign files to import, and
+# the command line on the same database.
 #
 #   bash scripts/demo.sh                                    on a desktop
 #   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/demo.sh   without one
+#   bash scripts/demo.sh --no-window     everything but the window: for build/tavrel-import
+#   bash scripts/demo.sh --stop          stop the demo's server
 #
-# Installs the packages when some are missing, builds the program, starts the private
-# Firebird server in run/fbserver, creates the demo database run/demo/SGB_DADOS/VOQDADOS.FDB
-# once (owned by SYSDBA, filled by sql/demo_data.sql), writes voq.ini beside the executable,
-# writes the sample files into run/samples/ and opens the window for the login "demo".
-# The server stops when the window closes. TAVREL_BUILD_DIR chooses the build folder
+# Installs the packages when some are missing, builds the program and tavrel-import, starts the
+# private Firebird server in run/fbserver (or finds it running), creates the demo database
+# run/demo/SGB_DADOS/VOQDADOS.FDB once (owned by SYSDBA, filled by sql/demo_data.sql), writes
+# voq.ini beside the executables, writes the sample files into run/samples/ and opens the window
+# for the login "demo". The server stays up when the window closes, so that build/tavrel-import
+# finds it at the port voq.ini names, until --stop. TAVREL_BUILD_DIR chooses the build folder
 # (default build/, relative to the repository).
 set -euo pipefail
 
@@ -25,7 +29,17 @@ die() {
   exit 1
 }
 
-if [[ -z ${DISPLAY:-} ]]; then
+case ${1:-} in
+  "") window=1 ;;
+  --no-window) window=0 ;;
+  --stop)
+    bash scripts/fbserver.sh stop "$SERVER_DIR"
+    exit
+    ;;
+  *) die "usage: $0 [--no-window|--stop]" ;;
+esac
+
+if [[ $window -eq 1 && -z ${DISPLAY:-} ]]; then
   cat >&2 <<'EOF'
 demo: the window needs a display, and DISPLAY is not set.
 Without a desktop, run the demo on a virtual display (package xvfb, which
@@ -37,6 +51,10 @@ or, to take screenshots of it (DISPLAY=:79 import -window root shot.png):
 
   Xvfb :79 -screen 0 1280x1024x24 &
   DISPLAY=:79 bash scripts/demo.sh
+
+or set up only the database and the sample files, for build/tavrel-import:
+
+  bash scripts/demo.sh --no-window
 EOF
   exit 1
 fi
@@ -44,16 +62,10 @@ fi
 bash scripts/install-packages.sh
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j2 --target tavrel
+cmake --build "$BUILD" -j2 --target tavrel tavrel-import
 BUILD=$(cd "$BUILD" && pwd -P)
 
 port=$(bash scripts/fbserver.sh start "$SERVER_DIR")
-# shellcheck disable=SC2317  # run by the EXIT trap
-stop_server() {
-  bash scripts/fbserver.sh stop "$SERVER_DIR" || true
-}
-trap stop_server EXIT
-trap 'exit 130' INT TERM
 
 if [[ ! -f $DATABASE ]]; then
   bash scripts/mkdb.sh "$port" "$DATABASE" SYSDBA >/dev/null
@@ -84,9 +96,16 @@ if [[ ! -f $BUILD/tavrel.ini ]]; then
   printf '[IMPORTACNPJ]\nPATH_ARQ_CNPJ=%s\nEXTENSAO_ARQ=1\n' "$SAMPLES" >"$BUILD/tavrel.ini"
 fi
 
-echo "demo: opening the window (login demo); closing it ends the demo" >&2
+stop_hint="demo: the server stays up for build/tavrel-import; bash scripts/demo.sh --stop stops it"
+if [[ $window -eq 0 ]]; then
+  echo "demo: ready: build/tavrel-import --login demo run/samples/cnpj_campanha_$(date +%Y).txt" >&2
+  echo "$stop_hint" >&2
+  exit 0
+fi
+echo "demo: opening the window (login demo)" >&2
 set +e
 "$BUILD/tavrel" demo
 status=$?
 set -e
+echo "$stop_hint" >&2
 exit "$status"

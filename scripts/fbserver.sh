@@ -293,7 +293,9 @@ start() {
   esac
 
   # Its own output goes to a file: an inherited pipe would keep a caller such as ctest waiting.
-  env "${FB_ENV[@]}" setsid "$FB_SERVER" </dev/null >"$DIR/server.out" 2>&1 &
+  # The server opens a file whose name a client sent in UTF-8 by the locale's character set: a
+  # UTF-8 one, as a Linux server's is, whatever the caller's.
+  env "${FB_ENV[@]}" LC_ALL=C.UTF-8 setsid "$FB_SERVER" </dev/null >"$DIR/server.out" 2>&1 &
   pid=$!
   echo "$pid" >"$DIR/pid"
 

@@ -4,12 +4,14 @@
 #include <QIcon>
 
 #include "common/MemoryPolicy.h"
+#include "firebird/FileNames.h"
 #include "ui/Program.h"
 #include "ui/QtDialogs.h"
 
 int main(int argc, char* argv[]) {
   ReturnLargeBlocksToTheSystem();
   QApplication application(argc, argv);
+  fb::UseUtf8FileNames();
   application.setWindowIcon(QIcon(QStringLiteral(":/tavrel/tavrel.png")));
   QtDialogs boxes;
   dialogs::install(&boxes);

@@ -15,6 +15,7 @@
 #include "common/InstallDir.h"
 #include "common/MemoryPolicy.h"
 #include "data/UDM.h"
+#include "firebird/FileNames.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ int Summarize(const ImportCommand& command, const ImportResult& result, const Ru
 int main(int argc, char* argv[]) {
   ReturnLargeBlocksToTheSystem();
   QCoreApplication application(argc, argv);
+  fb::UseUtf8FileNames();
   ConsoleOutput::useUtf8();
 
   ImportCommand command;

@@ -27,7 +27,10 @@ Attachment::Attachment(const AttachParams& params)
   dpb.add(isc_dpb_lc_ctype, win1252::encode(params.charset));
   dpb.add(isc_dpb_sql_dialect, params.dialect);
   dpb.add(kDpbSetBind, kLegacyBindings);
-  const QByteArray database = win1252::encode(params.database);
+  // Every client reads the file name in the system's code page, the ANSI one on Windows and the
+  // locale's elsewhere (UTF-8, which Qt sees to), and hands it to the server in UTF-8 where the
+  // protocol allows: so an accented folder is named as its file system names it.
+  const QByteArray database = params.database.toLocal8Bit();
   Status status(client_);
   client_.api().attachDatabase(status, 0, database.constData(), &handle_, dpb.size(), dpb.data());
   status.check();

@@ -9,7 +9,8 @@
 
 namespace tavrel::test {
 
-InstalledCommand::InstalledCommand(const QString& owner) : install(owner) {
+InstalledCommand::InstalledCommand(const QString& owner, const QString& dataFolder)
+    : install(owner, TestServer::port(), dataFolder) {
   program_ = install.folder() + "/" + QFileInfo(TAVREL_IMPORT_EXE).fileName();
   QFile::remove(program_);
   if (!QFile::copy(TAVREL_IMPORT_EXE, program_))

@@ -19,7 +19,7 @@ namespace tavrel::test {
 // Installation.h), whose voq.ini names a fresh database on the private server.
 class InstalledCommand {
  public:
-  explicit InstalledCommand(const QString& owner = "SYSDBA");
+  explicit InstalledCommand(const QString& owner = "SYSDBA", const QString& dataFolder = "data");
 
   // Runs it to its end.
   CommandResult run(const QStringList& arguments) const;

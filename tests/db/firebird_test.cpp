@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLibrary>
 
 #include "TestServer.h"
 #include "firebird/Error.h"
+#include "firebird/FileNames.h"
 #include "firebird/Query.h"
 #include "firebird/Statement.h"
 
@@ -349,6 +353,27 @@ TEST_F(FirebirdLayer, QueryRunsInTheExplicitTransactionOrCommitsItsOwn) {
   EXPECT_FALSE(connection.inTransaction());
 
   EXPECT_EQ(TestServer::values(path, "SELECT COD_CAM FROM GR_CONTRIB_CAMPANHA"), QStringList{"1"});
+}
+
+// Before anything attaches: the client takes the locale's character set at its first attach.
+TEST(FirebirdAttach, AttachesToADatabaseUnderAnAccentedFolderWithABlank) {
+  // As the programs start, whatever locale the environment names.
+  int argc = 1;
+  char name[] = "firebird_tests";
+  char* argv[] = {name, nullptr};
+  const QCoreApplication program(argc, argv);
+  fb::UseUtf8FileNames();
+  const QString folder = TestServer::freshDatabasePath() + QString::fromUtf8(".d/Instalação VOQ");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile::remove(folder + "/VOQDADOS.FDB");  // an earlier run's
+  const QString accented = TestServer::createDatabase(folder + "/VOQDADOS.FDB");
+  fb::Attachment there(paramsFor(accented));
+  fb::Transaction t(there);
+  fb::Statement(there, t, "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, ANO_CAM) VALUES (7, 2018)")
+      .execute(t);
+  t.commit();
+  EXPECT_EQ(TestServer::values(accented, "SELECT COD_CAM FROM GR_CONTRIB_CAMPANHA"),
+            QStringList{"7"});
 }
 
 TEST_F(FirebirdLayer, AttachingToAMissingDatabaseFailsWithTheLibrarysText) {

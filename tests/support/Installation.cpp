@@ -8,10 +8,11 @@
 
 namespace tavrel::test {
 
-Installation::Installation(const QString& owner, int port) {
+Installation::Installation(const QString& owner, int port, const QString& dataFolder)
+    : dataFolder_(dataFolder) {
   if (!dir_.isValid()) throw TestServerError("cannot create a temporary installation folder");
-  QDir(dir_.path()).mkpath("data/SGB_DADOS");
-  database = TestServer::serverPath(dir_.path()) + "/data/SGB_DADOS/VOQDADOS.FDB";
+  QDir(dir_.path()).mkpath(dataFolder + "/SGB_DADOS");
+  database = TestServer::serverPath(dir_.path()) + "/" + dataFolder + "/SGB_DADOS/VOQDADOS.FDB";
   if (port == TestServer::port()) TestServer::createDatabase(database, owner);
   writeVoqIni(port);
   // A run of the window's tests with its import in blocks, as IT would choose it.
@@ -44,9 +45,9 @@ void Installation::writeFile(const QString& name, const QString& text) {
 void Installation::writeVoqIni(int port) {
   QString settings = QStringLiteral(
                          "[VOQ]\nServidor=localhost\nSO_Servidor=LINUX\nPORTACON=%1\n"
-                         "Caminho_Base_Dados=%2/data/\n")
+                         "Caminho_Base_Dados=%2/%3/\n")
                          .arg(port)
-                         .arg(TestServer::serverPath(dir_.path()));
+                         .arg(TestServer::serverPath(dir_.path()), dataFolder_);
   const QFileInfo client(TestServer::clientLibrary());
   if (!client.fileName().isEmpty()) {
     settings += QStringLiteral("CaminhoDLLCON=%1/\nDLLCON=%2\n")

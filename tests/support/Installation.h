@@ -13,10 +13,12 @@ namespace tavrel::test {
 // database. With a port other than the server's no database is created: the settings name a server
 // that is not there. The folder lies beside the server's databases, where a test built for Windows
 // and the server name the same file. Where TAVREL_TEST_IMPORT_MODE is set, the installation
-// chooses that import mode for the window.
+// chooses that import mode for the window. The database lies in the installation's dataFolder, which
+// voq.ini names.
 class Installation {
  public:
-  explicit Installation(const QString& owner = "SYSDBA", int port = TestServer::port());
+  explicit Installation(const QString& owner = "SYSDBA", int port = TestServer::port(),
+                        const QString& dataFolder = "data");
   ~Installation();
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
@@ -34,6 +36,7 @@ class Installation {
   static QString folderTemplate();
   void writeFile(const QString& name, const QString& text);
 
+  QString dataFolder_;
   QTemporaryDir dir_{folderTemplate()};
 };
 

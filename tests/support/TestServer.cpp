@@ -167,6 +167,9 @@ void TestServer::setPassword(const QString& user, const QString& newPassword) {
 QProcessEnvironment TestServer::toolEnvironment() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("FIREBIRD");
+  // The Firebird 3 tools read a file name in the locale's character set, and the tests name
+  // folders in UTF-8.
+  environment.insert("LC_ALL", "C.UTF-8");
   return environment;
 }
 

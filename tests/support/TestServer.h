@@ -58,7 +58,7 @@ class TestServer {
 
   // The environment for the Firebird tools the tests run (isql-fb, the scripts): without the
   // FIREBIRD that points the Firebird 2.5 client at its tree, which would give isql-fb another
-  // version's messages and settings.
+  // version's messages and settings; in a UTF-8 locale, whatever the tests' own.
   static QProcessEnvironment toolEnvironment();
 
   // A path under <folder>/dbs named after the running test, new at every call
