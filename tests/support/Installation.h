@@ -13,8 +13,8 @@ namespace tavrel::test {
 // database. With a port other than the server's no database is created: the settings name a server
 // that is not there. The folder lies beside the server's databases, where a test built for Windows
 // and the server name the same file. Where TAVREL_TEST_IMPORT_MODE is set, the installation
-// chooses that import mode for the window. The database lies in the installation's dataFolder, which
-// voq.ini names.
+// chooses that import mode for the window. The database lies in the installation's dataFolder,
+// which voq.ini names.
 class Installation {
  public:
   explicit Installation(const QString& owner = "SYSDBA", int port = TestServer::port(),
