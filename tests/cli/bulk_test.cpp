@@ -1,9 +1,9 @@
 // The bulk way against the line-by-line one, and a second workstation while it runs.
 #include <gtest/gtest.h>
 #include <QRegularExpression>
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include <chrono>
+#include <future>
+#include <string>
 #include <utility>
 
 #include "AuditCsv.h"
@@ -194,10 +194,10 @@ TEST_P(EndedAtALine, BothWaysRecordEveryLineReadOnceAndNameTheLineAtFault) {
 }
 
 // Another workstation while a run goes on, in bulk or line by line: its reads never wait, and
-// a write of its own waits only for the run's next commit, then takes its turn.
+// a write of its own waits at most for the run's next commit, then takes its turn.
 struct Way {
   bool bulk;
-  int lines;  // enough for the run to outlast what the test watches
+  int lines;  // an audit far more than a pipe holds, so that the run cannot end unread
 };
 
 void PrintTo(const Way& way, std::ostream* out) {
@@ -215,42 +215,67 @@ TEST_P(OtherWorkstation, ReadsWithoutWaitingAndWritesAtTheRunsNextCommit) {
   InstalledCommand command;
   CampaignFiles files;
   const QString path = files.write("grande.txt", NumberedCandidates(1, lines));
-  QStringList arguments{"--quiet", "--log=none", "--login=ana", "--year=2019", path};
+  // The audit goes to the standard output, the rows of a commit's lines once it is made: on
+  // Linux, what the test leaves unread holds the run in a write, between two of its transactions.
+  // Once the other's row is in, the run waits for its commit on every platform.
+  QStringList arguments{"--log=-", "--login=ana", "--year=2019", path};
   if (GetParam().bulk) arguments.prepend("--bulk");
   const auto process = command.start(arguments);
-  // Another workstation reads what the run has committed so far.
-  int seen = 0;
-  while ((seen = command.rowCount()) == 0 && process->state() == QProcess::Running)
-    QThread::msleep(20);
-  ASSERT_EQ(process->state(), QProcess::Running) << "the run ended before it could be watched";
-  EXPECT_GT(seen, 0);
-  EXPECT_LT(seen, lines);
+  CommandOutputs read;
+  ASSERT_TRUE(ReadUntil(*process, QProcess::StandardOutput, read, [](const CommandOutputs& r) {
+    return HasLine(r.out, "1000;");
+  })) << read.err.toStdString();
 
-  // And writes a row of its own.
-  std::atomic<bool> written = false;
-  std::string failure;
-  std::thread other([&] {
+  // Another workstation reads what the run has committed so far.
+  EXPECT_GE(command.rowCount(), 1000);
+
+  // And writes a row of its own, which needs the run to write nothing: it goes in between two of
+  // the run's transactions, or waits for the end of one. A minute on, the run is let go, so that
+  // the test fails rather than hangs.
+  OtherWriter other(command.install.database);
+  std::future<std::string> insert = std::async(std::launch::async, [&]() -> std::string {
     try {
-      OtherWriter other(command.install.database);
       other.insert(900000);
-      other.commit();
-      written = true;
+      return {};
     } catch (const std::exception& e) {
-      failure = e.what();
+      return e.what();
     }
   });
-  while (!written && failure.empty() && process->state() == QProcess::Running) QThread::msleep(20);
-  const bool writtenWhileRunning = written && process->state() == QProcess::Running;
-  const CommandResult result = FinishCommand(*process);
-  other.join();
+  const auto inserted = [&](const CommandOutputs&) {
+    return insert.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
+  const bool insertedWhileHeld =
+      insert.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+  if (!insertedWhileHeld) ReadUntil(*process, QProcess::StandardOutput, read, inserted);
+  EXPECT_TRUE(insertedWhileHeld);
+  ASSERT_TRUE(inserted(read));
+  ASSERT_EQ(insert.get(), "");
+  // The run has not committed all its lines, and the other's row is read past without waiting.
+  EXPECT_LT(command.rowCount(), lines);
 
-  EXPECT_TRUE(writtenWhileRunning) << failure;
+  // Let go, the run waits for the other's commit at its next turn, and says so.
+  ASSERT_TRUE(ReadUntil(*process, QProcess::StandardError, read, [](const CommandOutputs& r) {
+    return r.err.contains("Aguardando a vez");
+  })) << read.err.toStdString();
+  const int committedBefore = command.rowCount();
+  other.commit();
+  const CommandResult result = FinishCommand(*process);
+
   EXPECT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_TRUE(
+      read.err.contains("Aguardando a vez: outro programa grava na tabela GR_CONTRIB_CAMPANHA."))
+      << read.err.toStdString();
   EXPECT_EQ(command.rowCount(), lines + 1);
-  // The run's codes go on after the other's row once it is committed.
   EXPECT_EQ(command.values("SELECT COUNT(DISTINCT COD_CAM), COUNT(DISTINCT CNPJ_CAM) FROM "
                            "GR_CONTRIB_CAMPANHA"),
             (QStringList{QString::number(lines + 1), QString::number(lines + 1)}));
+  // The run's codes go on after the other's row once it is committed.
+  EXPECT_EQ(
+      command.values("SELECT SUM(IIF(COD_CAM < 900000, 1, 0)), "
+                     "SUM(IIF(COD_CAM > 900000, 1, 0)) FROM GR_CONTRIB_CAMPANHA"),
+      (QStringList{QString::number(committedBefore), QString::number(lines - committedBefore)}));
+  const QString audit = files.write("auditoria.csv", read.out + result.out.toUtf8());
+  EXPECT_EQ(AuditFooter(audit, "Importados"), QString::number(lines));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "QtPrinters.h"
 #include "TakenCodes.h"
 #include "TestServer.h"
+#include "common/Win1252.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -87,6 +88,27 @@ TEST_F(CommandLine, ADatabaseThatCannotBeReachedEndsWithStatusThree) {
   EXPECT_TRUE(result.err.contains("não foi possível conectar ao banco de dados"))
       << result.err.toStdString();
   EXPECT_EQ(LogsFolder(command), QStringList());
+}
+
+TEST(CommandLineInstallation, ImportsIntoADatabaseUnderAnAccentedFolderWithABlank) {
+  // voq.ini as the suite writes it, in Windows-1252, and as an editor may save it, in UTF-8.
+  for (const bool suitesEncoding : {true, false}) {
+    SCOPED_TRACE(suitesEncoding ? "voq.ini in Windows-1252" : "voq.ini in UTF-8");
+    InstalledCommand command("SYSDBA", QString::fromUtf8("Instalação VOQ"));
+    if (suitesEncoding) {
+      QFile voqIni(command.install.folder() + "/voq.ini");
+      ASSERT_TRUE(voqIni.open(QIODevice::ReadOnly));
+      const QByteArray settings = win1252::encode(QString::fromUtf8(voqIni.readAll()));
+      voqIni.close();
+      ASSERT_TRUE(voqIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(voqIni.write(settings), settings.size());
+    }
+    CampaignFiles files;
+    const CommandResult result =
+        command.run({"--login=ana", files.write("bons.txt", NumberedCandidates(1, 3))});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(command.rowCount(), 3);
+  }
 }
 
 // The same behaviour from both ways of importing: line by line, and in blocks.
@@ -337,15 +359,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, Stop,
                          });
 
 TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
-  // Enough lines that the bulk way, some ten times faster, is still running when stopped.
-  constexpr int kLines = 100000;
+  // An audit far more than a pipe holds.
+  constexpr int kLines = 10000;
   const QString path = files.write("muitas.txt", NumberedCandidates(1, kLines));
-  const QString audit = files.write("auditoria.csv", "");
-  const auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
-  while (command.rowCount() < 1000 && process->state() == QProcess::Running) QThread::msleep(50);
-  ASSERT_EQ(process->state(), QProcess::Running) << "the run ended before it could be stopped";
+  // The audit goes to the standard output, the rows of a commit's lines once it is made: stopped
+  // once the first commit's rows are read, the run is held by what is left unread, mid-file.
+  const auto process = start({"--login=ana", "--year=2019", "--log=-", path});
+  CommandOutputs read;
+  ASSERT_TRUE(ReadUntil(*process, QProcess::StandardOutput, read, [](const CommandOutputs& r) {
+    return HasLine(r.out, "1000;");
+  })) << read.err.toStdString();
   ::kill(static_cast<pid_t>(process->processId()), stopSignal());
   const CommandResult result = FinishCommand(*process);
+  const QString audit = files.write("auditoria.csv", read.out + result.out.toUtf8());
 
   EXPECT_EQ(result.status, 130) << result.err.toStdString();
   const QRegularExpressionMatch kept =

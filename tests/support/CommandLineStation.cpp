@@ -19,10 +19,12 @@ void Copy(const QString& from, const QString& to) {
 
 }  // namespace
 
-std::unique_ptr<QProcess> StartCommand(const QString& program, const QStringList& arguments) {
+std::unique_ptr<QProcess> StartCommand(const QString& program, const QStringList& arguments,
+                                       const QString& standardOutput) {
   auto process = std::make_unique<QProcess>();
   process->setProgram(program);
   process->setArguments(arguments);
+  if (!standardOutput.isEmpty()) process->setStandardOutputFile(standardOutput);
   process->start();
   if (!process->waitForStarted())
     throw TestServerError(QString("%1 did not start").arg(program).toStdString());
@@ -30,7 +32,8 @@ std::unique_ptr<QProcess> StartCommand(const QString& program, const QStringList
 }
 
 CommandResult FinishCommand(QProcess& process) {
-  if (!process.waitForFinished(kRunLimitMs)) {
+  // An event loop, a window's run, may have seen it end already.
+  if (process.state() != QProcess::NotRunning && !process.waitForFinished(kRunLimitMs)) {
     process.kill();
     process.waitForFinished();
     throw TestServerError(QString("%1 did not end").arg(process.program()).toStdString());
@@ -42,6 +45,27 @@ CommandResult FinishCommand(QProcess& process) {
           QString::fromUtf8(process.readAllStandardError()).replace("\r\n", "\n")};
 }
 
+bool ReadUntil(QProcess& process, QProcess::ProcessChannel channel, CommandOutputs& read,
+               const std::function<bool(const CommandOutputs&)>& enough) {
+  process.setReadChannel(channel);
+  for (;;) {
+    read.out += process.readAllStandardOutput();
+    read.err += process.readAllStandardError();
+    if (enough(read)) return true;
+    if (process.state() == QProcess::NotRunning || !process.waitForReadyRead(60'000)) {
+      read.out += process.readAllStandardOutput();
+      read.err += process.readAllStandardError();
+      return enough(read);
+    }
+  }
+}
+
+bool HasLine(const QByteArray& text, const QByteArray& start) {
+  for (qsizetype begin = 0, end; (end = text.indexOf('\n', begin)) >= 0; begin = end + 1)
+    if (text.mid(begin, start.size()) == start) return true;
+  return false;
+}
+
 CommandLineStation::CommandLineStation(const Installation& install, const QString& program) {
   if (!dir_.isValid()) throw TestServerError("cannot create a workstation's folder");
   Copy(install.folder() + "/voq.ini", dir_.filePath("voq.ini"));
@@ -49,8 +73,9 @@ CommandLineStation::CommandLineStation(const Installation& install, const QStrin
   Copy(program, program_);
 }
 
-std::unique_ptr<QProcess> CommandLineStation::start(const QStringList& arguments) const {
-  return StartCommand(program_, arguments);
+std::unique_ptr<QProcess> CommandLineStation::start(const QStringList& arguments,
+                                                    const QString& standardOutput) const {
+  return StartCommand(program_, arguments, standardOutput);
 }
 
 }  // namespace tavrel::test

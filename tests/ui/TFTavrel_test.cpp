@@ -3,6 +3,7 @@
 #include "ui/HotTrackButton.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -362,6 +363,10 @@ TEST_F(TFTavrelTest, OtherKeysLeaveTheWindowOpen) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_S);
   QTest::keyClick(&window, Qt::Key_Return);
-  QTest::qWait(300);
+  // A mnemonic would have set "Sair" down for its animated click, which closes the window later;
+  // Esc and a click close it at once.
+  EXPECT_FALSE(window.BtnSair->isDown());
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(window.isVisible());
 }

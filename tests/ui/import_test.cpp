@@ -2,7 +2,6 @@
 // counters, the update decision, periodic commits and the error path, refusals, presses and a
 // close during a run, and what both layouts store.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "CampaignLines.h"
@@ -390,33 +391,53 @@ TEST_F(Import, ALineWhoseCodeWasTakenMeanwhileIsStoredUnderTheNextFreeOne) {
 }
 
 // Another workstation has written to the table and not yet committed: the run waits for that
-// commit before its first write, the window's events running about once a second meanwhile,
-// then stores its lines after the other's row.
+// commit before its first write, the window's events running meanwhile, then stores its lines
+// after the other's row.
 TEST_F(Import, WaitsForAnotherWritersCommitWithTheWindowResponsive) {
   OtherWriter other(install.database);
   other.insert(500);
-  constexpr qint64 kHeldMs = 4000;
-  std::thread committer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kHeldMs));
+  const QByteArray lines = NumberedCandidates(1, 3);
+  // The other commits from the window's own events, once they have run a few times after the run
+  // counted its lines: that pass, then the turn waits, each after the database refused the turn.
+  // A guard commits instead if they never run, so that the test fails rather than hangs.
+  constexpr int kPassesBeforeTheCommit = 3;
+  std::mutex commitMutex;
+  std::condition_variable commitDone;
+  QString committedBy;
+  bool runEnded = false;
+  const auto commitOnce = [&](const QString& by) {
+    const std::lock_guard lock(commitMutex);
+    if (!committedBy.isEmpty()) return;
     other.commit();
+    committedBy = by;
+    commitDone.notify_all();
+  };
+  std::thread guard([&] {
+    std::unique_lock lock(commitMutex);
+    if (commitDone.wait_for(lock, std::chrono::minutes(1),
+                            [&] { return !committedBy.isEmpty() || runEnded; }))
+      return;
+    other.commit();
+    committedBy = "the guard";
   });
-  // The longest the window went without running its events.
-  QElapsedTimer clock;
-  qint64 lastPass = 0, longestGap = 0;
+  int passes = 0;
   QTimer clerk;
   QObject::connect(&clerk, &QTimer::timeout, [&] {
-    longestGap = std::max(longestGap, clock.elapsed() - lastPass);
-    lastPass = clock.elapsed();
+    if (window().pb->maximum() == lines.count('\n') && ++passes == kPassesBeforeTheCommit)
+      commitOnce("the window's events");
   });
-  clerk.start(50);
-  clock.start();
+  clerk.start(0);
 
-  run(file("tres.txt", NumberedCandidates(1, 3)));
+  run(file("tres.txt", lines));
   clerk.stop();
-  committer.join();
+  {
+    const std::lock_guard lock(commitMutex);
+    runEnded = true;
+  }
+  commitDone.notify_all();
+  guard.join();
 
-  EXPECT_GE(clock.elapsed(), kHeldMs);
-  EXPECT_LT(longestGap, kHeldMs / 2);
+  EXPECT_EQ(committedBy, "the window's events");
   EXPECT_EQ(dialogs.boxes, std::vector{kImportedBox});
   EXPECT_EQ(rows("COD_CAM, CNPJ_CAM"),
             (QStringList{"500", "99999999000199", "501", NumberedCnpj(1), "502", NumberedCnpj(2),

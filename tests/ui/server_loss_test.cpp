@@ -23,6 +23,7 @@
 #include "AuditCsv.h"
 #include "CampaignLines.h"
 #include "CommandLineStation.h"
+#include "HeldOutput.h"
 #include "Installation.h"
 #include "LabelWatch.h"
 #include "NumberedCandidates.h"
@@ -144,14 +145,22 @@ TEST_F(ServerLoss, EachOfTwoWritersKeepsExactlyItsCommits) {
   WriteFile(mine, NumberedCandidates(100000, 5000));
   WriteFile(theirs, NumberedCandidates(200000, 20000));
   const CommandLineStation station(install, TAVREL_IMPORT_EXE);
-  const auto other = station.start({"--login=estacao_2", "--year=2019", "--log=none", theirs});
+  // Its audit goes to a pipe the test reads: once the rows of its first commit are read, what is
+  // left unread holds it in a write between two of its transactions, mid-file, beside the window.
+  HeldOutput audit;
+  const auto other =
+      station.start({"--login=estacao_2", "--year=2019", "--log=-", theirs}, audit.path());
+  ASSERT_TRUE(audit.readUntilLine("1000;"));
 
-  // The window's third commit is due; the other run is somewhere in its own turns.
+  // The window's third commit is due; the other run is held after some commits of its own.
   LabelWatch count(window.LabCount);
   count.when("2500 de 5000", [&] { server.kill(); });
   window.edtCaminhoCNPJ->setText(mine);
   window.btnImportar->click();
+  audit.release();
   const CommandResult result = FinishCommand(*other);
+  const QString theirAudit = files.filePath("auditoria.csv");
+  WriteFile(theirAudit, audit.all());
 
   ASSERT_FALSE(boxes.empty());
   EXPECT_TRUE(boxes[0].text.startsWith(kFailed)) << boxes[0].text.toStdString();
@@ -161,7 +170,10 @@ TEST_F(ServerLoss, EachOfTwoWritersKeepsExactlyItsCommits) {
   ASSERT_TRUE(kept.hasMatch()) << result.err.toStdString();
   const int theirsKept = kept.captured(1).toInt();
   EXPECT_EQ(theirsKept % 1000, 0);
+  EXPECT_GE(theirsKept, 1000);
   EXPECT_LT(theirsKept, 20000);
+  EXPECT_EQ(AuditFooter(theirAudit, "Linhas gravadas até o último commit"),
+            QString::number(theirsKept));
 
   install.writeVoqIni(server.start());
   const QString total = QString::number(2000 + theirsKept);

@@ -4,15 +4,20 @@
 // operator sees only the closing message, and the runs take turns a commit at a time.
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "AuditCsv.h"
 #include "CommandLineStation.h"
+#include "HeldOutput.h"
 #include "ImportSession.h"
+#include "LabelWatch.h"
 #include "NumberedCandidates.h"
 #include "QtPrinters.h"
 #include "TestServer.h"
@@ -37,10 +42,15 @@ void PrintTo(const Pair& pair, std::ostream* out) {
   *out << pair.name;
 }
 
-// Enough lines for several commits each, more in bulk, which is quicker, so that the two runs
-// overlap however their starts fall.
+// Enough lines for several commits each, more in bulk, which is quicker.
 int LinesOf(Writer writer) {
   return writer == Writer::CommandLineBulk ? 20000 : 5000;
+}
+
+// What a writer's standard output has once its first commit is made: the command line's audit
+// row of line 1000, the other window's count of that line, shown after the commit.
+QByteArray FirstCommitTold(Writer writer) {
+  return writer == Writer::OtherWindow ? "count 1000 de " : "1000;";
 }
 
 class SeveralWriters : public ImportSession, public ::testing::WithParamInterface<Pair> {
@@ -51,6 +61,8 @@ class SeveralWriters : public ImportSession, public ::testing::WithParamInterfac
     QString login;
     int lines;
     std::unique_ptr<CommandLineStation> station;
+    // Its standard output, which only the test reads: left unread, it holds the writer.
+    std::unique_ptr<HeldOutput> output;
     std::unique_ptr<QProcess> process;
   };
 
@@ -60,13 +72,19 @@ class SeveralWriters : public ImportSession, public ::testing::WithParamInterfac
       case Writer::CommandLine:
       case Writer::CommandLineBulk: {
         run.station = std::make_unique<CommandLineStation>(install, TAVREL_IMPORT_EXE);
-        QStringList arguments{"--login=" + run.login, "--year=2019", "--log=none", path};
+        // The audit, a commit's rows written once it is made: held, the run waits between two
+        // of its transactions.
+        QStringList arguments{"--login=" + run.login, "--year=2019", "--log=-", path};
         if (run.writer == Writer::CommandLineBulk) arguments.prepend("--bulk");
-        run.process = run.station->start(arguments);
+        run.output = std::make_unique<HeldOutput>();
+        run.process = run.station->start(arguments, run.output->path());
         break;
       }
       case Writer::OtherWindow:
-        run.process = StartCommand(TAVREL_IMPORT_WORKSTATION, {install.folder(), path, run.login});
+        // Its counts, one a line: held, it waits inside a transaction.
+        run.output = std::make_unique<HeldOutput>();
+        run.process = StartCommand(TAVREL_IMPORT_WORKSTATION, {install.folder(), path, run.login},
+                                   run.output->path());
         break;
       case Writer::Window:
         // Clicked once every other writer has started.
@@ -84,18 +102,23 @@ class SeveralWriters : public ImportSession, public ::testing::WithParamInterfac
       EXPECT_EQ(window().labImportou->text(), counts);
       return;
     }
+    run.output->release();
     const CommandResult result = FinishCommand(*run.process);
-    ASSERT_EQ(result.status, 0) << result.err.toStdString() << result.out.toStdString();
+    const QByteArray out = run.output->all();
+    ASSERT_EQ(result.status, 0) << result.err.toStdString() << out.toStdString();
     if (run.writer == Writer::OtherWindow) {
-      const QStringList boxes = result.out.split('\n').filter(QRegularExpression("^box "));
+      const QStringList boxes =
+          QString::fromUtf8(out).split('\n').filter(QRegularExpression("^box "));
       EXPECT_EQ(boxes, QStringList{"box 1|Information|CNPJ dos Candidatos/Partidos Importado!"});
-      EXPECT_TRUE(result.out.contains("imported " + counts + "\npending 0\ntransaction none"))
-          << result.out.toStdString();
+      EXPECT_TRUE(out.contains(("imported " + counts + "\npending 0\ntransaction none").toUtf8()))
+          << out.toStdString();
     } else {
       EXPECT_TRUE(result.err.contains(counts + QString(" de %1 linhas; 0 mantidas, 0 recusadas "
                                                        "pelo banco.")
                                                    .arg(run.lines)))
           << result.err.toStdString();
+      const QString audit = file(run.login + ".csv", out);
+      EXPECT_EQ(AuditFooter(audit, "Importados"), QString::number(run.lines));
     }
   }
 
@@ -121,9 +144,35 @@ TEST_P(SeveralWriters, StoreEveryLineOnceUnderACodeOfItsOwn) {
         writer == Writer::Window ? QString("operador") : QString("estacao_%1").arg(runs.size() + 1);
     runs.push_back({writer, login, LinesOf(writer), nullptr, nullptr});
   }
-  // Files that share no CNPJ: one numbered from 100000, the other from 200000.
-  for (std::size_t i = 0; i < runs.size(); ++i) start(runs[i], 100000 * int(i + 1));
-  if (!windowFile_.isEmpty()) run(windowFile_);
+  // Files that share no CNPJ: one numbered from 100000, the other from 200000. The rows come in
+  // turns for certain: a writer commits, then is held mid-file by its unread output while the
+  // other one commits too, then both go on.
+  Run &first = runs[0], &second = runs[1];
+  if (first.writer != Writer::Window) {
+    start(first, 100000);
+    ASSERT_TRUE(first.output->readUntilLine(FirstCommitTold(first.writer)));
+    start(second, 200000);
+    ASSERT_TRUE(second.output->readUntilLine(FirstCommitTold(second.writer)));
+    first.output->release();
+    second.output->release();
+  } else {
+    start(second, 200000);
+    ASSERT_TRUE(second.output->readUntilLine(FirstCommitTold(second.writer)));
+    start(first, 100000);
+    // The command line, held between two transactions, is let go once the window has committed.
+    LabelWatch count(window().LabCount);
+    count.when(QString("1000 de %1").arg(first.lines), [&] { second.output->release(); });
+    // The other window, held inside a transaction, keeps this run from its first turn: it is let
+    // go from this run's events once the run has counted its lines, to commit with the run
+    // waiting for the table.
+    QTimer clerk;
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+      if (second.writer == Writer::OtherWindow && window().pb->maximum() == first.lines)
+        second.output->release();
+    });
+    clerk.start(0);
+    run(windowFile_);
+  }
   for (Run& each : runs) finish(each);
 
   const int total = runs[0].lines + runs[1].lines;
