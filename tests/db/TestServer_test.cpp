@@ -132,7 +132,7 @@ TEST(TestServer, FreshPathsAreNewAndNamedAfterTheTest) {
   }
 }
 
-TEST(TestServer, ScriptFailureCarriesTheScriptOutput) {
+TEST(TestServer, CreatingOverAnExistingFileFailsAndSaysSo) {
   const QString path = TestServer::createFreshDatabase();
   try {
     TestServer::createDatabase(path);

@@ -1,10 +1,12 @@
 #include "TestServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLockFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -184,16 +186,57 @@ QString TestServer::freshDatabasePath() {
   return path;
 }
 
-QString TestServer::createDatabase(const QString& path, const QString& owner) {
-  const QString script = sourceDir() + "/scripts/mkdb.sh";
-  const IsqlResult result =
-      runTool("bash", {script, QString::number(port()), serverPath(path), owner}, QByteArray());
+namespace {
+
+void RunMkdb(const QString& path, const QString& owner) {
+  const QString script = TestServer::sourceDir() + "/scripts/mkdb.sh";
+  const IsqlResult result = runTool(
+      "bash", {script, QString::number(TestServer::port()), TestServer::serverPath(path), owner},
+      QByteArray());
   if (result.exitCode != 0)
     throw TestServerError(QString("%1 failed (exit %2):\n%3")
                               .arg(script)
                               .arg(result.exitCode)
                               .arg(result.output)
                               .toStdString());
+}
+
+// A database that mkdb.sh made once for this server, owner and recipe, under <folder>/models.
+QString ModelDatabase(const QString& owner) {
+  QCryptographicHash recipe(QCryptographicHash::Sha1);
+  for (const char* file : {"/scripts/mkdb.sh", "/sql/schema.sql"}) {
+    QFile source(TestServer::sourceDir() + file);
+    if (!source.open(QIODevice::ReadOnly))
+      throw TestServerError(QString("cannot read %1").arg(source.fileName()).toStdString());
+    recipe.addData(source.readAll());
+  }
+  const QString dir = TestServer::folder() + "/models";
+  if (!QDir().mkpath(dir))
+    throw TestServerError(QString("cannot create %1").arg(dir).toStdString());
+  const QString model =
+      QString("%1/%2-%3.fdb").arg(dir, owner.toUpper(), QString(recipe.result().toHex().left(12)));
+  QLockFile lock(model + ".lock");
+  if (!lock.lock()) throw TestServerError(QString("cannot lock %1").arg(model).toStdString());
+  if (!QFile::exists(model)) {
+    // Made aside and then renamed, so that a test stopped halfway leaves no half model.
+    const QString making = model + ".making";
+    QFile::remove(making);
+    RunMkdb(making, owner);
+    if (!QFile::rename(making, model))
+      throw TestServerError(QString("cannot rename %1").arg(making).toStdString());
+  }
+  return model;
+}
+
+}  // namespace
+
+QString TestServer::createDatabase(const QString& path, const QString& owner) {
+  // A copy of a model: mkdb.sh through isql-fb takes most of a short test's time.
+  if (QFile::exists(path))
+    throw TestServerError(QString("%1 already exists").arg(path).toStdString());
+  const QString model = ModelDatabase(owner);
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !QFile::copy(model, path))
+    throw TestServerError(QString("cannot copy %1 to %2").arg(model, path).toStdString());
   return path;
 }
 

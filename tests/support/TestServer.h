@@ -65,8 +65,9 @@ class TestServer {
   // (<Suite>.<Test>-<n>.fdb); a file left there by an earlier run is removed.
   static QString freshDatabasePath();
 
-  // Creates the database through scripts/mkdb.sh (owner SYSDBA or QEBVOQ, default character
-  // set WIN1252, the program's tables). Returns path.
+  // Creates the database as scripts/mkdb.sh does (owner SYSDBA or QEBVOQ, default character
+  // set WIN1252, the program's tables): a copy of one it made once for this server, owner and
+  // version of the script and the schema, kept under <folder>/models. Returns path.
   static QString createDatabase(const QString& path, const QString& owner = "SYSDBA");
 
   // freshDatabasePath() then createDatabase().
