@@ -78,7 +78,8 @@ export QT_QPA_FONTDIR='C:\windows\Fonts'
 # next ones in the same Wine may wait as well; or it loses its link to wineserver and dies
 # before its first test ("wine client error:154: write: Bad file descriptor", seen once in CI).
 # An executable still running after HANG_LIMIT seconds (the slowest here takes 30), or failed
-# with such an error, counts as such a start: Wine is restarted and it runs once more; a second
+# with such an error, counts as such a start: Wine is restarted and it runs again, twice at most
+# (seen here: one hung twice in a row, 2026-12-13); a third
 # one, like any failure, fails the run.
 HANG_LIMIT=180
 failed=()
@@ -90,13 +91,13 @@ trap 'rm -f "$output"; undo' EXIT
 run() { # executable in the build, then NAME=VALUE for its environment
   local executable=$1 started=$SECONDS status attempt
   shift
-  for attempt in 1 2; do
+  for attempt in 1 2 3; do
     echo "== $executable" >&2
     status=0
     timeout -k 10 "$HANG_LIMIT" env "$@" \
       bash "$ROOT/scripts/wine-run.sh" x86 "$BUILD/$executable" --gtest_brief=1 \
       2>&1 | tee "$output" >&2 || status=$?
-    [[ $attempt -eq 1 && $status -ne 0 ]] || break
+    [[ $attempt -lt 3 && $status -ne 0 ]] || break
     if [[ $status -eq 124 || $status -eq 137 ]]; then
       echo "windows-x86-test: $executable still running after $HANG_LIMIT s; restarting Wine" >&2
     elif grep -q '^wine client error' "$output"; then
