@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configure, build and run every test. The packages must be installed (.ci/run does that).
+# Configure, build and run every test (with --build-only, configure and build). The packages
+# must be installed (.ci/run does that).
 #
-#   bash scripts/test.sh
+#   bash scripts/test.sh [--build-only]
 #
 # TAVREL_BUILD_DIR chooses the build folder (default build/, relative to the repository).
 # ctest starts a private Firebird server for the database tests and stops it afterwards,
@@ -16,6 +17,7 @@ BUILD=${TAVREL_BUILD_DIR:-build}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j2
+[[ ${1:-} != --build-only ]] || exit 0
 
 set +e
 ctest --test-dir "$BUILD" --output-on-failure --no-label-summary

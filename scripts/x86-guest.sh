@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Run the 32-bit Windows tests that QEMU's user emulation cannot (scripts/windows-x86-test.sh
-# leaves them out) in a whole emulated machine: a Debian 12 amd64 guest under
-# qemu-system-x86_64 (TCG, no KVM), whose kernel runs 32-bit programs, so Wine's 32-bit
-# loader runs there natively. Inside the guest: a private Firebird 2.5 server, Xvfb, then
-# ui_tests and write_path_tests of the x86 build under 32-bit Wine, and the x86 package's
-# window: tavrel.exe started with a login on a suite's voq.ini and Firebird 2.5's own 32-bit
-# fbclient.dll at the suite's default path, its title checked for the licensee, a campaign
-# file imported through the window to its closing box, the rows checked with isql-fb and a
+# Run the 32-bit Windows tests in a whole emulated machine: a Debian 12 amd64 guest under
+# qemu-system-x86_64 (TCG, no KVM), whose kernel runs 32-bit programs, so Wine's 32-bit loader
+# runs there natively (under QEMU's user emulation, scripts/windows-x86-test.sh, Wine cannot
+# make a window and now and then hangs). Inside the guest: a private Firebird 2.5 server, Xvfb,
+# then every test executable of the x86 build under 32-bit Wine (those that need no server, the
+# client layer and the write path through Firebird 2.5's own 32-bit fbclient.dll, the window),
+# and the x86 package's window: tavrel.exe started with a login on a suite's voq.ini and that
+# fbclient.dll at the suite's default path, its title checked for the licensee, a campaign file
+# imported through the window to its closing box, the rows checked with isql-fb and a
 # screenshot kept.
 #
 #   TAVREL_WINDOWS_DB_TESTS=ON bash scripts/windows-build.sh x86
@@ -33,6 +34,10 @@ MIRROR=${TAVREL_GUEST_MIRROR:-http://deb.debian.org/debian}
 # The login the window is started with, stamped on the rows it imports.
 LOGIN=GUEST32
 LICENSEE='PREFEITURA MUNICIPAL DE SÃO JOÃO DAS ÁGUAS'
+# What the guest runs of the x86 build.
+TEST_EXECUTABLES=(tests/unit/unit_tests.exe tests/unit/campaign_file_tests.exe
+  tests/unit/data_tests.exe tests/unit/client_load_tests.exe tests/db/firebird_tests.exe
+  tests/ui/ui_tests.exe tests/db/write_path_tests.exe)
 
 say() { echo "x86-guest: $*" >&2; }
 die() {
@@ -173,7 +178,8 @@ inside() {
   host_target=$(dirname "$JOB")
   host_zip=$(dirname "$host_target")/tavrel-windows-$TARGET.zip
   LOCAL=/root/windows
-  mkdir -p "$LOCAL/runtime" "$LOCAL/$TARGET/tavrel/tests/ui" "$LOCAL/$TARGET/tavrel/tests/db"
+  mkdir -p "$LOCAL/runtime" "$LOCAL/$TARGET/tavrel/tests/unit" "$LOCAL/$TARGET/tavrel/tests/ui" \
+    "$LOCAL/$TARGET/tavrel/tests/db"
   cp "$JOB"/runtime/*.dll "$LOCAL/runtime/"
   export TAVREL_WINDOWS_DIR=$LOCAL WINEPREFIX=/root/wine
   source "$ROOT/scripts/windows-env.sh"
@@ -181,7 +187,7 @@ inside() {
   mkdir -p "$QT_MINGW/bin"
   cp "$host_target/$QT_NAME"/bin/*.dll "$QT_MINGW/bin/"
   cp -r "$host_target/$QT_NAME/plugins" "$QT_MINGW/"
-  for file in tests/ui/ui_tests.exe tests/db/write_path_tests.exe; do
+  for file in "${TEST_EXECUTABLES[@]}"; do
     cp "$host_target/tavrel/$file" "$BUILD/$file"
   done
   cp "$host_target/fastreserve32.so" "$FASTRESERVE"
@@ -201,9 +207,15 @@ inside() {
   wine_start
   timings+=("server, display and Wine $((SECONDS - started)) s")
 
+  local database=(TAVREL_FB_DIR="$SERVER_DIR" TAVREL_FB_CLIENT="$CLIENT"
+    TAVREL_NEEDS="fbclient-x86 firebird25")
+  guest_run_tests tests/unit/unit_tests.exe 600
+  guest_run_tests tests/unit/campaign_file_tests.exe 600
+  guest_run_tests tests/unit/data_tests.exe 600
+  guest_run_tests tests/unit/client_load_tests.exe 600
+  guest_run_tests tests/db/firebird_tests.exe 900 "${database[@]}"
   guest_run_tests tests/ui/ui_tests.exe 900
-  guest_run_tests tests/db/write_path_tests.exe 1200 \
-    TAVREL_FB_DIR="$SERVER_DIR" TAVREL_FB_CLIENT="$CLIENT" TAVREL_NEEDS="fbclient-x86 firebird25"
+  guest_run_tests tests/db/write_path_tests.exe 1200 "${database[@]}"
 
   started=$SECONDS
   if (guest_window_test); then
@@ -374,7 +386,7 @@ else
   say "the guest in $CACHE serves: made by this recipe"
 fi
 
-for file in tests/ui/ui_tests.exe tests/db/write_path_tests.exe; do
+for file in "${TEST_EXECUTABLES[@]}"; do
   [[ -f $BUILD/$file ]] ||
     die "no $BUILD/$file: TAVREL_WINDOWS_DB_TESTS=ON bash scripts/windows-build.sh x86"
 done

@@ -93,6 +93,17 @@ class SeveralWriters : public ImportSession, public ::testing::WithParamInterfac
     }
   }
 
+  // Whether the writer has told its first commit; if its output ended first, what it said.
+  ::testing::AssertionResult toldFirstCommit(Run& run) {
+    if (run.output->readUntilLine(FirstCommitTold(run.writer)))
+      return ::testing::AssertionSuccess();
+    const CommandResult result = FinishCommand(*run.process);
+    return ::testing::AssertionFailure()
+           << run.login.toStdString() << " ended with status " << result.status
+           << " before its first commit was told:\n"
+           << result.err.toStdString() << run.output->all().toStdString();
+  }
+
   // What the writer's operator was told, checked; the run has ended.
   void finish(Run& run) {
     const QString counts = QString("(%1 Importados e 0 Alterados)").arg(run.lines);
@@ -150,14 +161,14 @@ TEST_P(SeveralWriters, StoreEveryLineOnceUnderACodeOfItsOwn) {
   Run &first = runs[0], &second = runs[1];
   if (first.writer != Writer::Window) {
     start(first, 100000);
-    ASSERT_TRUE(first.output->readUntilLine(FirstCommitTold(first.writer)));
+    ASSERT_TRUE(toldFirstCommit(first));
     start(second, 200000);
-    ASSERT_TRUE(second.output->readUntilLine(FirstCommitTold(second.writer)));
+    ASSERT_TRUE(toldFirstCommit(second));
     first.output->release();
     second.output->release();
   } else {
     start(second, 200000);
-    ASSERT_TRUE(second.output->readUntilLine(FirstCommitTold(second.writer)));
+    ASSERT_TRUE(toldFirstCommit(second));
     start(first, 100000);
     // The command line, held between two transactions, is let go once the window has committed.
     LabelWatch count(window().LabCount);
