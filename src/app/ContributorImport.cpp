@@ -12,6 +12,7 @@
 #include "common/ErrorReport.h"
 #include "common/funcoes.h"
 #include "data/UDM.h"
+#include "import/FileShape.h"
 #include "import/LineCount.h"
 #include "import/ReadAhead.h"
 
@@ -46,6 +47,8 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
   // and a box of the run is about the line in work.
   std::deque<std::pair<qint64, QByteArray>> unfinished;
   qint64 lineShown = 0, linesDone = 0, doneShown = 0;
+  // Lines that were a candidate's or a party's, whatever then came of them.
+  qint64 linesAccepted = 0;
   const auto showLine = [&](const std::pair<qint64, QByteArray>& line) {
     if (line.first == lineShown) return;
     lineShown = line.first;
@@ -74,8 +77,10 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     }
     if (line.fate == LineFate::Inserted) ++result.imported;
     if (line.fate == LineFate::Rewritten) ++result.rewritten;
-    if (line.fate != LineFate::NotContributor && line.fate != LineFate::Failed)
+    if (line.fate != LineFate::NotContributor && line.fate != LineFate::Failed) {
+      ++linesAccepted;
       progress.merged(result.imported, result.rewritten);
+    }
     journal.record(line);
   };
   std::unique_ptr<LineMerger> merger;
@@ -99,6 +104,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
 
     result.lines = countLines(request.path);
     progress.counted(result.lines);
+    result.unexpectedShape = UnreadableEncoding(request.path);
 
     // Other writers' turns at the table are waited for a second at a time, the window's events
     // running and a stop heard in between.
@@ -165,7 +171,15 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       if (request.bulk && module.cdsCAM.active()) module.ReloadCAM();
     }
     progress.finished();
-    dialogs::ShowInformation("CNPJ dos Candidatos/Partidos Importado!");
+    if (result.unexpectedShape.isEmpty() && result.linesRead < result.lines)
+      result.unexpectedShape = LinesShort(request.path, result.linesRead, result.lines);
+    if (result.unexpectedShape.isEmpty() && result.linesRead > 0 && linesAccepted == 0)
+      result.unexpectedShape = NoLineAccepted(request.path, request.layout, module.VOQ_Exercicio);
+    // A file that cannot have been meant this way is not told as a plain success.
+    dialogs::ShowInformation("CNPJ dos Candidatos/Partidos Importado!" +
+                             (result.unexpectedShape.isEmpty()
+                                  ? QString()
+                                  : "\r\rAtenção: " + result.unexpectedShape + "."));
     return end(ImportOutcome::Imported);
   } catch (const StopRequested&) {
     progress.failed();

@@ -41,4 +41,7 @@ struct ImportResult {
   int importedCommitted = 0;  // of those, the ones before the last commit
   int rewrittenCommitted = 0;
   QString error;  // Failed: the run's error text
+  // Why the file does not seem meant to be imported this way (its encoding, its line ends, the
+  // other layout's shape), when its bytes or the run showed it; empty otherwise.
+  QString unexpectedShape;
 };

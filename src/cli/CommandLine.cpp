@@ -119,5 +119,8 @@ QString HelpText() {
       "       inválido, sem login, opção sem o seu valor, arquivo de auditoria que não pode ser\n"
       "       gravado ou que é o próprio arquivo a importar\n"
       "    3  o banco de dados não pôde ser alcançado ou a conta foi recusada\n"
+      "    4  o arquivo não parece feito para ser importado assim: diz a causa (UTF-16 ou\n"
+      "       UTF-32, linhas que terminam só com CR, o leiaute do outro tipo de arquivo,\n"
+      "       nenhuma linha aceita); com UTF-16, UTF-32 ou linhas só com CR, nada é gravado\n"
       "  130  interrompido (Ctrl+C, SIGTERM, console fechado); desfeito até o último commit\n");
 }

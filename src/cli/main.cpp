@@ -16,6 +16,7 @@
 #include "common/MemoryPolicy.h"
 #include "data/UDM.h"
 #include "firebird/FileNames.h"
+#include "import/FileShape.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int kImported = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kUnreachable = 3;
+constexpr int kUnexpectedFile = 4;
 constexpr int kStopped = 130;
 
 void Print(std::FILE* out, const QString& text) {
@@ -76,8 +78,13 @@ int Summarize(const ImportCommand& command, const ImportResult& result, const Ru
   const qint64 kept = tally.count(LineFate::NotOlder) + tally.count(LineFate::OtherYear);
   const QString where = auditPath.isEmpty() ? QString() : "\nAuditoria: " + auditPath;
   switch (result.outcome) {
-    case ImportOutcome::Imported:
-      if (command.quiet) return kImported;
+    case ImportOutcome::Imported: {
+      // The box that closed the run told why the file seems not meant this way, unless quiet.
+      const int status = result.unexpectedShape.isEmpty() ? kImported : kUnexpectedFile;
+      if (command.quiet) {
+        if (status != kImported) panel.say("tavrel-import: " + result.unexpectedShape + ".");
+        return status;
+      }
       if (command.dryRun) {
         panel.say(QString("Simulação: seriam %1 inseridas, %2 reescritas, %3 mantidas e %4 "
                           "recusadas pelo banco, de %5 linhas; nada foi gravado.")
@@ -97,7 +104,8 @@ int Summarize(const ImportCommand& command, const ImportResult& result, const Ru
                       .arg(tally.count(LineFate::Refused)) +
                   where);
       }
-      return kImported;
+      return status;
+    }
     case ImportOutcome::Failed:
       panel.say(
           EndedEarly(command, result, "A simulação falhou", "A importação falhou e foi desfeita") +
@@ -141,6 +149,15 @@ int main(int argc, char* argv[]) {
     return UsageFailure("arquivo não encontrado: " + command.file);
   if (QFile file(command.file); !file.open(QIODevice::ReadOnly))
     return UsageFailure("arquivo ilegível: " + command.file + " (" + file.errorString() + ")");
+
+  try {
+    if (const QString why = UnreadableEncoding(command.file); !why.isEmpty()) {
+      Print(stderr, "tavrel-import: o arquivo não foi importado: " + why + "; nada foi gravado.");
+      return kUnexpectedFile;
+    }
+  } catch (const std::exception& e) {
+    return UsageFailure(QString::fromUtf8(e.what()));
+  }
 
   // Written afresh, the audit file would replace the lines before they are read.
   if (command.audit == AuditTarget::Path && QFileInfo(command.auditPath).canonicalFilePath() ==

@@ -321,6 +321,75 @@ TEST_P(EachWay, ADryRunForetellsTheRunAndLeavesTheTableAsItWas) {
                                 "recusada pelo banco", "inserida", "inserida"}));
 }
 
+// A file that cannot have been meant to be imported as the program reads it ends with status 4
+// and the likely cause, never as a success; refused with nothing written (not even an audit)
+// when its first bytes show it. What was stored and the audit agree.
+TEST_P(EachWay, AFileNotMeantToBeReadSoEndsWithStatusFourAndTheLikelyCause) {
+  const QByteArray fixed = NumberedCandidates(1, 5);
+  const QString text = QString::fromUtf8(fixed);
+  QByteArray crOnly = fixed;
+  crOnly.replace('\n', '\r');
+  const QStringList csvLines{QString("CANDIDATO;%1;ABCDEFGH2019 %2;4090;8411600;26/09/2018 14:30")
+                                 .arg(NumberedCnpj(1), NumberedName(1)),
+                             QString("CANDIDATO;%1;ABCDEFGH2019 %2;4090;8411600;26/09/2018 14:30")
+                                 .arg(NumberedCnpj(2), NumberedName(2))};
+  const struct {
+    const char* name;
+    QString fileName;
+    QByteArray content;
+    const char* says;
+    int stored;  // rows; with an audit of as many lines as were read
+    qint64 linesRead;
+  } cases[] = {
+      {"UTF-16", "utf16.txt",
+       QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+       "o arquivo não foi importado: o arquivo está gravado em UTF-16 (começa com a marca FF FE)",
+       0, -1},
+      {"UTF-32", "utf32.txt", QByteArray("\xFF\xFE\x00\x00", 4) + QByteArray(40, 'x'),
+       "o arquivo está gravado em UTF-32 (começa com a marca FF FE 00 00)", 0, -1},
+      {"CR-only line ends", "cr.txt", crOnly, "as linhas do arquivo terminam só com CR", 0, -1},
+      {"a fixed-column file named .csv", "colunas.csv", fixed,
+       "o arquivo tem o leiaute de colunas fixas, mas o nome termina em .csv", 0, 5},
+      {"a delimited file named .txt", "separado.txt", (csvLines.join("\r\n") + "\r\n").toLatin1(),
+       "o arquivo tem o leiaute separado por ';', mas o nome não termina em .csv", 0, 2},
+      {"no line of either layout", "nada.txt", "1CABECALHO\n9RODAPE\n",
+       "nenhuma linha do arquivo é de candidato ou partido no leiaute de colunas fixas", 0, 2},
+      // Line 3 ends in CR alone: line 4 is read as the end of line 3, past the columns read.
+      {"one CR alone inside", "um_cr.txt",
+       NumberedCandidates(1, 2) + NumberedCandidate(3) + "\r" + NumberedCandidates(4, 2),
+       "foram lidas 4 das 5 linhas contadas: o arquivo tem quebras de linha só com CR", 4, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString audit = files.write(QString(c.fileName).replace('.', '_') + ".audit.csv", "");
+    QFile::remove(audit);
+    const int before = command.rowCount();
+    const CommandResult result = import(
+        {"--login=ana", "--year=2019", "--log=" + audit, files.write(c.fileName, c.content)});
+    EXPECT_EQ(result.status, 4) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
+    EXPECT_EQ(command.rowCount() - before, c.stored);
+    if (c.linesRead < 0) {
+      EXPECT_TRUE(result.err.contains("nada foi gravado")) << result.err.toStdString();
+      EXPECT_FALSE(result.err.contains("Importado!")) << result.err.toStdString();
+      EXPECT_FALSE(QFile::exists(audit));
+    } else {
+      // The closing message goes on to the cause.
+      EXPECT_TRUE(result.err.contains("Importado!\n\nAtenção: " + QString(c.says)))
+          << result.err.toStdString();
+      EXPECT_EQ(AuditRows(audit).size(), c.linesRead);
+      EXPECT_EQ(AuditFooter(audit, "Importados"), QString::number(c.stored));
+    }
+  }
+  // Quiet, the cause is still told.
+  const CommandResult quiet = import(
+      {"--login=ana", "--year=2019", "--quiet", "--log=none", files.write("quieto.csv", fixed)});
+  EXPECT_EQ(quiet.status, 4);
+  EXPECT_TRUE(quiet.err.contains("tavrel-import: o arquivo tem o leiaute de colunas fixas"))
+      << quiet.err.toStdString();
+}
+
 // "--log -" writes the same file to the standard output, its lines ended once by CR LF.
 TEST_P(EachWay, AnAuditOnStandardOutputHasTheRowsOfAnAuditFile) {
   const QString path = files.write("cinco.txt", NumberedCandidates(1, 5));

@@ -1,7 +1,8 @@
 // Hostile campaign files through the window's real import: binary noise, NUL bytes, invalid
 // UTF-8, lines of 10 MB, CR-only line ends, and a file that changes between its count and its
-// read. Each must end passed over, stored or rolled back, with no row stored half and no
-// transaction left open.
+// read, a file in UTF-16, a fixed-column file named .csv. Each must end passed over, stored or
+// rolled back, with no row stored half and no transaction left open, and a file that cannot
+// have been meant to be read so is not told as a plain success.
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -85,6 +86,9 @@ struct HostileCase {
   QString error;
   QStringList stored;  // after kEarlierRow
   QString lastCount;   // as LabCount last showed it during the run; empty when not asked
+  // What the information box adds after the closing text, why the file does not seem meant to
+  // be read so; empty when it adds nothing.
+  QString attention = {};
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -99,7 +103,9 @@ const HostileCase kCases[] = {
      },
      {},
      {},
-     candidateRow(2, 11) + candidateRow(3, 12)},
+     candidateRow(2, 11) + candidateRow(3, 12),
+     {},
+     "o arquivo tem quebras de linha só com CR"},
     {"BinaryNoiseBetweenDelimitedLines",
      "ruido.csv",
      [] {
@@ -108,7 +114,9 @@ const HostileCase kCases[] = {
      },
      {},
      {},
-     candidateRow(2, 11) + candidateRow(3, 12)},
+     candidateRow(2, 11) + candidateRow(3, 12),
+     {},
+     "o arquivo tem quebras de linha só com CR"},
     // A field holds no more than what comes before its first NUL; a type with one is no type.
     {"NulInFixedColumnLines",
      "nul.txt",
@@ -199,7 +207,8 @@ const HostileCase kCases[] = {
      {},
      {},
      candidateRow(2, 11),
-     "1 de 3"},
+     "1 de 3",
+     "as linhas do arquivo terminam só com CR"},
     // The date field runs on into the next record and is no date.
     {"CrOnlyDelimitedLines",
      "cr.csv",
@@ -218,7 +227,8 @@ const HostileCase kCases[] = {
      },
      {},
      candidateRow(2, 11) + candidateRow(3, 12),
-     "2 de 5"},
+     "2 de 5",
+     "foram lidas 2 das 5 linhas contadas: o arquivo mudou enquanto era importado"},
     {"FileGrowsAfterItsCount",
      "cresce.txt",
      [] {
@@ -230,6 +240,39 @@ const HostileCase kCases[] = {
      {},
      candidateRow(2, 11) + candidateRow(3, 12) + candidateRow(4, 13) + candidateRow(5, 14),
      "4 de 2"},
+    // Read byte by byte, no line of it is any layout's.
+    {"Utf16File",
+     "utf16.txt",
+     [] {
+       const QString text = QString::fromUtf8(NumberedCandidates({11, 12}));
+       return QByteArray("\xFF\xFE") +
+              QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+     },
+     {},
+     {},
+     {},
+     {},
+     "o arquivo está gravado em UTF-16 (começa com a marca FF FE)"},
+    {"FixedColumnFileNamedCsv",
+     "colunas.csv",
+     [] {
+       return NumberedCandidates({11, 12});
+     },
+     {},
+     {},
+     {},
+     "2 de 2",
+     "o arquivo tem o leiaute de colunas fixas, mas o nome termina em .csv"},
+    {"DelimitedFileNamedTxt",
+     "separado.txt",
+     [] {
+       return CsvFile({csvCandidate(11), csvCandidate(12)});
+     },
+     {},
+     {},
+     {},
+     "2 de 2",
+     "o arquivo tem o leiaute separado por ';', mas o nome não termina em .csv"},
     {"FileDisappearsAfterItsCount",
      "some.txt",
      [] {
@@ -264,8 +307,14 @@ TEST_P(HostileFile, EndsPassedOverStoredOrRolledBackWithNothingStoredHalf) {
   const std::vector<RecordingDialogs::Box>& boxes = program.boxes.boxes;
   ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.back().text.left(300).toStdString());
   if (c.error.isEmpty()) {
-    EXPECT_EQ(boxes[0],
-              (RecordingDialogs::Box{dialogs::BoxKind::Information, "Information", kImported}));
+    EXPECT_EQ(boxes[0].kind, dialogs::BoxKind::Information);
+    if (c.attention.isEmpty()) {
+      EXPECT_EQ(boxes[0].text, kImported);
+    } else {
+      EXPECT_TRUE(boxes[0].text.startsWith(kImported + "\r\rAtenção: "))
+          << boxes[0].text.toStdString();
+      EXPECT_TRUE(boxes[0].text.contains(c.attention)) << boxes[0].text.toStdString();
+    }
     EXPECT_EQ(window().pb->value(), window().pb->maximum());
   } else {
     EXPECT_EQ(boxes[0].kind, dialogs::BoxKind::Error);
