@@ -40,6 +40,7 @@ errors=$(mktemp "$errors_dir/$(basename "$1" .exe).XXXXXX")
 # "[seconds:]pid:thread:class:channel:function text" with +timestamp and +pid.
 wine_errors() {
   LC_ALL=C awk -v errors="$errors" '
+    /failed to map the shared user data/ { printf "" >(errors ".unstarted") }
     /^([0-9]+\.[0-9]+:)?[0-9a-f]+:[0-9a-f]+:(err|warn|fixme|trace):/ {
       print >>errors
       fflush(errors)
@@ -47,11 +48,20 @@ wine_errors() {
     }
     { print; fflush() }' >&2
 }
-status=0
-# In braces, so that the sorting is this shell's child and can be waited for.
+# Now and then Wine finds the fixed place of a process's shared user data taken and the program
+# never starts ("failed to map the shared user data: c0000018", seen in CI): it is started again,
+# twice at most.
 channels=-all,err+all,fixme+all,+loaddll,+pid,+timestamp
-{ WINEDEBUG=$channels "${WINE[@]}" "$@" || status=$?; } 2> >(wine_errors)
-wait $! || true
+for attempt in 1 2 3; do
+  status=0
+  # In braces, so that the sorting is this shell's child and can be waited for.
+  { WINEDEBUG=$channels "${WINE[@]}" "$@" || status=$?; } 2> >(wine_errors)
+  wait $! || true
+  [[ $status -ne 0 && -f $errors.unstarted ]] || break
+  rm -f "$errors.unstarted"
+  echo "wine-run: Wine could not start $1 (attempt $attempt); starting it again" >&2
+done
+rm -f "$errors.unstarted"
 if ((status == 0)); then
   rm -f "$errors"
   exit 0

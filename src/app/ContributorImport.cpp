@@ -175,11 +175,13 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       result.unexpectedShape = LinesShort(request.path, result.linesRead, result.lines);
     if (result.unexpectedShape.isEmpty() && result.linesRead > 0 && linesAccepted == 0)
       result.unexpectedShape = NoLineAccepted(request.path, request.layout, module.VOQ_Exercicio);
-    // A file that cannot have been meant this way is not told as a plain success.
-    dialogs::ShowInformation("CNPJ dos Candidatos/Partidos Importado!" +
-                             (result.unexpectedShape.isEmpty()
-                                  ? QString()
-                                  : "\r\rAtenção: " + result.unexpectedShape + "."));
+    // A dry run stored nothing, and a file that cannot have been meant this way is not told
+    // as a plain success.
+    dialogs::ShowInformation(
+        (request.dryRun ? QStringLiteral("Simulação concluída: nada foi gravado.")
+                        : QStringLiteral("CNPJ dos Candidatos/Partidos Importado!")) +
+        (result.unexpectedShape.isEmpty() ? QString()
+                                          : "\r\rAtenção: " + result.unexpectedShape + "."));
     return end(ImportOutcome::Imported);
   } catch (const StopRequested&) {
     progress.failed();

@@ -14,6 +14,7 @@
 #include "common/Clock.h"
 #include "common/InstallDir.h"
 #include "common/MemoryPolicy.h"
+#include "common/TrataErros.h"
 #include "data/UDM.h"
 #include "firebird/FileNames.h"
 #include "import/FileShape.h"
@@ -173,8 +174,10 @@ int main(int argc, char* argv[]) {
   try {
     module.Conexao.open();
   } catch (const std::exception& e) {
+    const QString trouble = VoqIniTrouble();
     panel.say("tavrel-import: não foi possível conectar ao banco de dados " +
-              module.Conexao.params.database + ": " + QString::fromUtf8(e.what()));
+              module.Conexao.params.database + ": " + QString::fromUtf8(e.what()) +
+              (trouble.isEmpty() ? QString() : "\n(" + trouble + ")"));
     return kUnreachable;
   }
 

@@ -174,6 +174,16 @@ QString CaminhoDB(QString Tipo) {
   return route->path;
 }
 
+QString VoqIniTrouble() {
+  const QString path = QDir::toNativeSeparators(InstallDir() + "voq.ini");
+  if (!QFileInfo(InstallDir() + "voq.ini").isFile())
+    return "o arquivo de configuração " + path + " não existe";
+  if (Settings(IniFile(InstallDir() + "voq.ini")).Cam.isEmpty())
+    return "o arquivo de configuração " + path +
+           " não diz onde está o banco de dados (Caminho_Base_Dados na seção [VOQ])";
+  return {};
+}
+
 bool Tratar_Erro(QString Msg) {
   const QString U = asciiUpper(Msg);
   bool shown = false;

@@ -11,6 +11,10 @@
 // that may follow the two letters: the year worked out from them never reaches the result.
 QString CaminhoDB(QString Tipo);
 
+// Why voq.ini beside the executable cannot say where the database is, naming the file: it is
+// missing, or names no database folder (Caminho_Base_Dados); empty when it names one.
+QString VoqIniTrouble();
+
 // Shows the operator, in error boxes captioned "Erro", the explanation of each kind of database
 // failure recognised in Msg (dependent rows, duplicate key, missing required value), or Msg
 // itself when none is. Always true.

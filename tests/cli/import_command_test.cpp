@@ -1,10 +1,12 @@
 // The real command-line program against the private server: its exit statuses, its audit file,
 // the dry run, a failed run and a stop, each way of importing alike.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -88,6 +90,31 @@ TEST_F(CommandLine, ADatabaseThatCannotBeReachedEndsWithStatusThree) {
   EXPECT_TRUE(result.err.contains("não foi possível conectar ao banco de dados"))
       << result.err.toStdString();
   EXPECT_EQ(LogsFolder(command), QStringList());
+  // voq.ini names the database: when it cannot, the message says which file to mend.
+  EXPECT_FALSE(result.err.contains("voq.ini")) << result.err.toStdString();
+  const QString voqIni = command.install.folder() + "/voq.ini";
+  // The file named as the program found it, in its installation's folder.
+  const QString named =
+      QFileInfo(command.install.folder()).fileName() + QDir::separator() + "voq.ini";
+  const struct {
+    const char* name;
+    std::function<void()> mend;
+    QString says;
+  } cases[] = {
+      {"missing", [&] { ASSERT_TRUE(QFile::remove(voqIni)); }, named + " não existe"},
+      {"without the database's folder",
+       [&] { WriteFile(voqIni, "[VOQ]\r\nServidor=127.0.0.1\r\n"); },
+       named + " não diz onde está o banco de dados (Caminho_Base_Dados na seção [VOQ])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.mend();
+    const CommandResult told =
+        command.run({"--login=ana", files.write("bons.txt", NumberedCandidates(1, 3))});
+    EXPECT_EQ(told.status, 3);
+    EXPECT_TRUE(told.err.contains("o arquivo de configuração ")) << told.err.toStdString();
+    EXPECT_TRUE(told.err.contains(c.says)) << told.err.toStdString();
+  }
 }
 
 TEST(CommandLineInstallation, ImportsIntoADatabaseUnderAnAccentedFolderWithABlank) {
@@ -306,6 +333,9 @@ TEST_P(EachWay, ADryRunForetellsTheRunAndLeavesTheTableAsItWas) {
                        "recusadas pelo banco, de 6 linhas; nada foi gravado."))
       << dry.err.toStdString();
   EXPECT_TRUE(dry.err.contains("CK_NOT_THE_FOURTH")) << "the database's refusal is told";
+  // It closes saying so, never as an import.
+  EXPECT_TRUE(dry.err.contains("Simulação concluída: nada foi gravado.")) << dry.err.toStdString();
+  EXPECT_FALSE(dry.err.contains("Importado!")) << dry.err.toStdString();
   EXPECT_EQ(command.rows(everything), before);
 
   const QString done = files.write("real.csv", "");
