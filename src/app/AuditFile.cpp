@@ -1,5 +1,6 @@
 #include "app/AuditFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,18 @@ bool CanWriteOver(QIODevice& out) {
     return (fcntl(file->handle(), F_GETFL) & O_APPEND) == 0;
 #endif
   return true;
+}
+
+// Drops what was written from size on, and goes on writing there.
+bool TruncateTo(QIODevice& out, qint64 size) {
+  if (auto* file = qobject_cast<QFile*>(&out)) {
+    if (!file->resize(size)) return false;
+  } else if (auto* buffer = qobject_cast<QBuffer*>(&out)) {
+    buffer->buffer().truncate(size);
+  } else {
+    return false;
+  }
+  return out.seek(size);
 }
 
 QString FileNameFor(const QDateTime& start, int attempt) {
@@ -195,13 +208,30 @@ void AuditFile::record(const LineRecord& line) {
     held_.emplace_back(line);
 }
 
+void AuditFile::committing() {
+  if (failed_ || !CanWriteOver(*out_)) return;
+  ahead_ = held_;
+  aheadFrom_ = out_->pos();
+  countsBeforeAhead_ = counts_;
+  writeHeld(false);
+  flush();
+}
+
 void AuditFile::committed() {
+  ahead_.clear();
+  aheadFrom_ = -1;
   writeHeld(false);
   flush();
 }
 
 void AuditFile::ended(const ImportResult& result) {
   const bool undone = result.outcome != ImportOutcome::Imported && !head_.dryRun;
+  if (aheadFrom_ >= 0 && !failed_) {
+    // The commit they were written for did not happen: they go again, as undone.
+    if (!TruncateTo(*out_, aheadFrom_)) fail(out_->errorString());
+    held_.insert(held_.begin(), ahead_.begin(), ahead_.end());
+    counts_ = countsBeforeAhead_;
+  }
   writeHeld(undone);
   const QString end = Time(Now());
   QString text = kNewline;
@@ -211,12 +241,12 @@ void AuditFile::ended(const ImportResult& result) {
   text += Row({"Linhas lidas", QString::number(result.linesRead)});
   text += Row({"Importados", QString::number(result.imported)});
   text += Row({"Alterados", QString::number(result.rewritten)});
-  text += Row({"Mantidos", QString::number(passedOver_)});
-  text += Row({"Recusados pelo banco", QString::number(refused_)});
-  text += Row({"Não são linhas de contribuinte", QString::number(notContributor_)});
+  text += Row({"Mantidos", QString::number(counts_.passedOver)});
+  text += Row({"Recusados pelo banco", QString::number(counts_.refused)});
+  text += Row({"Não são linhas de contribuinte", QString::number(counts_.notContributor)});
   if (undone) {
     text += Row({"Linhas gravadas até o último commit", QString::number(result.linesCommitted)});
-    text += Row({"Linhas desfeitas", QString::number(undone_)});
+    text += Row({"Linhas desfeitas", QString::number(counts_.undone)});
   }
   write(text);
   if (endFieldOffset_ >= 0 && !failed_) {
@@ -247,11 +277,11 @@ void AuditFile::writeRow(const LineRecord& line, bool undone) {
   if (undone) {
     explanation = explanation.isEmpty() ? result : result + ": " + explanation;
     result = QStringLiteral("desfeita");
-    ++undone_;
+    ++counts_.undone;
   }
-  if (line.fate == LineFate::Refused) ++refused_;
-  if (line.fate == LineFate::NotOlder || line.fate == LineFate::OtherYear) ++passedOver_;
-  if (line.fate == LineFate::NotContributor) ++notContributor_;
+  if (line.fate == LineFate::Refused) ++counts_.refused;
+  if (line.fate == LineFate::NotOlder || line.fate == LineFate::OtherYear) ++counts_.passedOver;
+  if (line.fate == LineFate::NotContributor) ++counts_.notContributor;
   write(
       Row({QString::number(line.number), line.CNPJ, line.Nome, result,
            line.code ? QString::number(line.code) : QString(), Time(line.replaced), explanation}));

@@ -32,7 +32,11 @@ AuditHead AuditHeadFor(const Tdm& module, const ImportRequest& request, const QS
 // a Brazilian spreadsheet opens as it is. A head, a row for every line of the campaign file, and
 // the counts at the end. Rows since the last commit are held back until the next one, so those a
 // failed run undid are written as undone; memory holds at most the lines between two commits,
-// with runs of passed-over lines kept as ranges.
+// with runs of passed-over lines kept as ranges. In a file, the rows a commit stores are written
+// just before it, so that whatever ends the program no stored line lacks its row; when the commit
+// fails, they are written again as undone. A program ended in its commit leaves a file with no
+// counts at the end, whose last rows may have been undone. On standard output they are written
+// once it is made, since a reader cannot take rows back.
 //
 // A failure to write is told once through onFailure; the rest of the run is not recorded.
 class AuditFile : public ImportJournal {
@@ -59,6 +63,7 @@ class AuditFile : public ImportJournal {
   QString path() const;
 
   void record(const LineRecord& line) override;
+  void committing() override;
   void committed() override;
   void ended(const ImportResult& result) override;
 
@@ -81,5 +86,13 @@ class AuditFile : public ImportJournal {
   bool failed_ = false;
   qint64 endFieldOffset_ = -1;  // where the head's end time goes, on a file that can seek
   std::vector<Held> held_;
-  qint64 refused_ = 0, passedOver_ = 0, notContributor_ = 0, undone_ = 0;
+  struct Counts {
+    qint64 refused = 0, passedOver = 0, notContributor = 0, undone = 0;
+  };
+  Counts counts_;
+  // The rows written ahead of the commit in progress, where they begin, and the counts before
+  // them; aheadFrom_ is -1 when no commit is in progress.
+  std::vector<Held> ahead_;
+  qint64 aheadFrom_ = -1;
+  Counts countsBeforeAhead_;
 };

@@ -145,6 +145,8 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       result.linesRead = linesGiven;
       if (ncommit == kLinesPerCommit && !request.dryRun) {
         ncommit = 0;
+        merger->flush();
+        journal.committing();
         merger->commit();
         // Told before the next transaction starts, which waits for other writers' turns and
         // may meet a lost server.
@@ -165,6 +167,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       // The cache must not keep rows that were never stored.
       module.cdsCAM.close();
     } else {
+      journal.committing();
       module.Conexao.commit();
       committed();
       // Rows written in blocks went round the cache.

@@ -31,6 +31,9 @@ class ImportJournal {
  public:
   virtual ~ImportJournal() = default;
   virtual void record(const LineRecord& line) = 0;
+  // The lines recorded so far are about to be committed; committed() follows unless the commit
+  // fails, and then ended() with the run failed.
+  virtual void committing() = 0;
   // Every line recorded so far is stored for good.
   virtual void committed() = 0;
   // The last call. Unless the run was imported for good, the lines recorded since the last
@@ -42,6 +45,7 @@ class ImportJournal {
 class NoJournal final : public ImportJournal {
  public:
   void record(const LineRecord&) override {}
+  void committing() override {}
   void committed() override {}
   void ended(const ImportResult&) override {}
 };

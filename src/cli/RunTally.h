@@ -15,6 +15,7 @@ class RunTally : public ImportJournal {
     last_ = line;
     journal_.record(line);
   }
+  void committing() override { journal_.committing(); }
   void committed() override { journal_.committed(); }
   void ended(const ImportResult& result) override { journal_.ended(result); }
 

@@ -215,6 +215,44 @@ TEST_F(Audit, LinesAfterTheLastCommitOfAFailedRunAreMarkedUndone) {
   EXPECT_EQ(footer("Linhas desfeitas"), "4");
 }
 
+// The rows a commit stores are written before it, so that nothing that ends the program can
+// leave a stored line without its row; when the commit fails, the file ends as if they had
+// waited for it.
+TEST_F(Audit, RowsAreWrittenBeforeTheirCommitAndTakenBackWhenItFails) {
+  const auto run = [this](bool failsItsSecondCommit) {
+    bytes.clear();
+    auto audit = open();
+    audit->record(Line(1, LineFate::Inserted, 1));
+    audit->committing();
+    EXPECT_EQ(rows(), QStringList{"1;12345678000191;NOME 1;inserida;1;;"});
+    audit->committed();
+    audit->record(Line(2, LineFate::NotContributor));
+    audit->record(Line(3, LineFate::Refused));
+    audit->record(Line(4, LineFate::Inserted, 2));
+    audit->committing();
+    EXPECT_EQ(rows().size(), 4);
+    if (!failsItsSecondCommit) audit->committed();
+    audit->ended({.outcome = failsItsSecondCommit ? ImportOutcome::Failed : ImportOutcome::Imported,
+                  .lines = 4,
+                  .linesRead = 4,
+                  .linesCommitted = failsItsSecondCommit ? 1 : 4,
+                  .imported = 2});
+    return rows();
+  };
+  EXPECT_EQ(run(false), (QStringList{"1;12345678000191;NOME 1;inserida;1;;",
+                                     "2;;;não é linha de contribuinte;;;",
+                                     "3;12345678000193;NOME 3;recusada pelo banco;;;",
+                                     "4;12345678000194;NOME 4;inserida;2;;"}));
+  EXPECT_EQ(run(true), (QStringList{"1;12345678000191;NOME 1;inserida;1;;",
+                                    "2;;;desfeita;;;não é linha de contribuinte",
+                                    "3;12345678000193;NOME 3;desfeita;;;recusada pelo banco",
+                                    "4;12345678000194;NOME 4;desfeita;2;;inserida"}));
+  EXPECT_EQ(footer("Recusados pelo banco"), "1");
+  EXPECT_EQ(footer("Não são linhas de contribuinte"), "1");
+  EXPECT_EQ(footer("Linhas desfeitas"), "3");
+  EXPECT_EQ(failures, QStringList());
+}
+
 TEST_F(Audit, ADryRunKeepsEveryOutcomeAndSaysNothingWasStored) {
   {
     auto audit = open(Head(true));

@@ -497,6 +497,34 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
 }
 
 // Another program holds the table: the run waits for its turn, and a stop ends the wait.
+// A stop followed at once by the end of the program (a second Ctrl+C, a kill), after a commit:
+// every stored line has its row in the audit file, under its code; rows beyond the stored ones
+// are those of the commit in progress, at most a commit's worth.
+TEST_P(Stop, EndedOutrightAfterACommitLeavesNoStoredLineWithoutItsRow) {
+  constexpr int kLines = 10000;
+  const QString path = files.write("muitas.txt", NumberedCandidates(1, kLines));
+  const QString audit = files.write("auditoria.csv", "");
+  const auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
+  for (int waited = 0; command.rowCount() == 0; waited += 20) {
+    ASSERT_LT(waited, 60'000) << "no commit in a minute";
+    ASSERT_EQ(process->state(), QProcess::Running);
+    QThread::msleep(20);
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), stopSignal()), 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), SIGKILL), 0);
+  ASSERT_TRUE(process->waitForFinished(60'000));
+
+  QStringList written;  // code and CNPJ of each row the audit calls inserted
+  const QList<QStringList> rows = AuditRows(audit);
+  for (const QStringList& row : rows)
+    if (row.value(3) == "inserida") written << row[4] << row[1];
+  const QStringList stored = command.rows("COD_CAM, CNPJ_CAM");
+  ASSERT_FALSE(stored.isEmpty());
+  // The stored rows are the audit's first, in order.
+  EXPECT_EQ(written.mid(0, stored.size()), stored);
+  EXPECT_LE(written.size() - stored.size(), 2 * 1000);
+}
+
 TEST_P(Stop, EndsTheWaitForATurn) {
   OtherWriter other(command.install.database);
   other.insert(500);
