@@ -214,7 +214,8 @@ inside() {
   guest_run_tests tests/unit/data_tests.exe 600
   guest_run_tests tests/unit/client_load_tests.exe 600
   guest_run_tests tests/db/firebird_tests.exe 900 "${database[@]}"
-  guest_run_tests tests/ui/ui_tests.exe 900
+  # Under TCG beside CI's other tests it took 586 s (2026-12-13); niced, over 900 s.
+  guest_run_tests tests/ui/ui_tests.exe 1800
   guest_run_tests tests/db/write_path_tests.exe 1200 "${database[@]}"
 
   started=$SECONDS
