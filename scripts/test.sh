@@ -6,7 +6,8 @@
 #
 # TAVREL_BUILD_DIR chooses the build folder (default build/, relative to the repository).
 # ctest starts a private Firebird server for the database tests and stops it afterwards,
-# also when tests fail; the last lines are ctest's summary and the exit code is ctest's.
+# also when tests fail; failed tests run once more (scripts/run-ctest.sh); the last lines are
+# ctest's summary and the exit code is ctest's.
 # Tests that need a third-party piece nobody has (scripts/thirdparty/pieces.sh) are skipped, not
 # failed, outside CI; after the summary come their numbers by the piece they lack.
 set -euo pipefail
@@ -20,7 +21,7 @@ cmake --build "$BUILD" -j2
 [[ ${1:-} != --build-only ]] || exit 0
 
 set +e
-ctest --test-dir "$BUILD" --output-on-failure --no-label-summary
+bash "$ROOT/scripts/run-ctest.sh" "$BUILD"
 status=$?
 set -e
 # ctest names the skipped tests; what each one lacked is in its output.

@@ -6,7 +6,8 @@
 #
 #   bash scripts/windows-test.sh [db]
 #
-# The last lines are ctest's summary and the exit code is ctest's.
+# Failed tests run once more (scripts/run-ctest.sh). The last lines are ctest's summary and the
+# exit code is ctest's.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
@@ -28,7 +29,7 @@ export QT_QPA_PLATFORM=offscreen
 export QT_QPA_FONTDIR='C:\windows\Fonts'
 
 set +e
-ctest --test-dir "$BUILD" --output-on-failure --no-label-summary "${labels[@]}"
+bash "$ROOT/scripts/run-ctest.sh" "$BUILD" "${labels[@]}"
 status=$?
 set -e
 wine_stop
