@@ -7,7 +7,10 @@
 #include <QSysInfo>
 #include <cstdio>
 
+#include "app/FittedLine.h"
 #include "common/Clock.h"
+#include "common/Win1252.h"
+#include "data/ContributorFields.h"
 #include "data/UDM.h"
 
 #include <fcntl.h>
@@ -110,7 +113,9 @@ AuditHead AuditHeadFor(const Tdm& module, const ImportRequest& request, const QS
   head.layout = request.layout;
   // A run works on the year its cache was opened for, which only a closed cache takes anew.
   head.year = module.cdsCAM.active() ? module.camYear() : request.year;
-  head.login = module.VOQ_Usuario;
+  head.login =
+      win1252::decode(FitText("Login", ContributorFields(false)[contributor::LOGIN_INC_CAM],
+                              module.VOQ_Usuario, head.loginChanges));
   head.workstation = QSysInfo::machineHostName();
   head.database = module.Conexao.params.database;
   head.mode = mode;
@@ -128,7 +133,7 @@ AuditFile::AuditFile(std::unique_ptr<QIODevice> out, const AuditHead& head,
   text += Row({"Arquivo", head_.file});
   text += Row({"Leiaute", head_.layout == ImportLayout::Delimited ? "CSV" : "TXT"});
   text += Row({"Exercício", head_.year});
-  text += Row({"Login", head_.login});
+  text += Row(QStringList{"Login", head_.login} + head_.loginChanges);
   text += Row({"Estação", head_.workstation});
   text += Row({"Banco de dados", head_.database});
   text += Row({"Modo", head_.mode});
@@ -139,7 +144,8 @@ AuditFile::AuditFile(std::unique_ptr<QIODevice> out, const AuditHead& head,
   // never ended shows none.
   if (CanWriteOver(*out_)) endFieldOffset_ = out_->pos();
   write(QString(kTimeFormat.size(), u' ') + kNewline + kNewline);
-  write(Row({"Linha", "CNPJ", "Nome", "Resultado", "Código", "Data substituída", "Explicação"}));
+  write(Row({"Linha", "CNPJ", "Nome", "Resultado", "Código", "Data substituída", "Explicação",
+             "Ajustes ao gravar"}));
 }
 
 AuditFile::~AuditFile() = default;
@@ -191,6 +197,7 @@ QString AuditFile::path() const {
 }
 
 void AuditFile::record(const LineRecord& line) {
+  lastRecorded_ = line.number;
   if (head_.dryRun) {
     writeRow(line, false);
     return;
@@ -209,6 +216,7 @@ void AuditFile::record(const LineRecord& line) {
 }
 
 void AuditFile::committing() {
+  committingThrough_ = lastRecorded_;
   if (failed_ || !CanWriteOver(*out_)) return;
   ahead_ = held_;
   aheadFrom_ = out_->pos();
@@ -218,6 +226,8 @@ void AuditFile::committing() {
 }
 
 void AuditFile::committed() {
+  committedThrough_ = lastRecorded_;
+  committingThrough_ = -1;
   ahead_.clear();
   aheadFrom_ = -1;
   writeHeld(false);
@@ -233,19 +243,43 @@ void AuditFile::ended(const ImportResult& result) {
     counts_ = countsBeforeAhead_;
   }
   writeHeld(undone);
+  writeEnd(EndText(result, head_.dryRun),
+           {{"Linhas do arquivo", QString::number(result.lines)},
+            {"Linhas lidas", QString::number(result.linesRead)},
+            {"Importados", QString::number(result.imported)},
+            {"Alterados", QString::number(result.rewritten)}},
+           undone ? result.linesCommitted : -1);
+}
+
+void AuditFile::abandoned() {
+  // The server undoes what no commit stored. Rows written ahead of a commit in progress stay as
+  // they are, and the end says that it may not have been made.
+  writeHeld(!head_.dryRun);
+  QString situation = head_.dryRun
+                          ? QStringLiteral("simulação encerrada a pedido: nada foi gravado")
+                          : QStringLiteral("encerrado a pedido, sem esperar o fim da linha");
+  if (committingThrough_ >= 0) {
+    situation += QString(
+                     ", durante o commit das linhas até a %1, que o servidor pode ter feito ou "
+                     "desfeito")
+                     .arg(committingThrough_);
+  }
+  writeEnd(situation, {}, head_.dryRun ? -1 : committedThrough_);
+}
+
+void AuditFile::writeEnd(const QString& situation, const QList<QStringList>& runCounts,
+                         qint64 linesCommitted) {
   const QString end = Time(Now());
   QString text = kNewline;
-  text += Row({"Situação", EndText(result, head_.dryRun)});
+  text += Row({"Situação", situation});
   text += Row({"Término", end});
-  text += Row({"Linhas do arquivo", QString::number(result.lines)});
-  text += Row({"Linhas lidas", QString::number(result.linesRead)});
-  text += Row({"Importados", QString::number(result.imported)});
-  text += Row({"Alterados", QString::number(result.rewritten)});
+  for (const QStringList& count : runCounts) text += Row(count);
   text += Row({"Mantidos", QString::number(counts_.passedOver)});
   text += Row({"Recusados pelo banco", QString::number(counts_.refused)});
   text += Row({"Não são linhas de contribuinte", QString::number(counts_.notContributor)});
-  if (undone) {
-    text += Row({"Linhas gravadas até o último commit", QString::number(result.linesCommitted)});
+  text += Row({"Linhas com textos ajustados ao gravar", QString::number(counts_.changed)});
+  if (linesCommitted >= 0) {
+    text += Row({"Linhas gravadas até o último commit", QString::number(linesCommitted)});
     text += Row({"Linhas desfeitas", QString::number(counts_.undone)});
   }
   write(text);
@@ -282,9 +316,10 @@ void AuditFile::writeRow(const LineRecord& line, bool undone) {
   if (line.fate == LineFate::Refused) ++counts_.refused;
   if (line.fate == LineFate::NotOlder || line.fate == LineFate::OtherYear) ++counts_.passedOver;
   if (line.fate == LineFate::NotContributor) ++counts_.notContributor;
-  write(
-      Row({QString::number(line.number), line.CNPJ, line.Nome, result,
-           line.code ? QString::number(line.code) : QString(), Time(line.replaced), explanation}));
+  if (!line.changes.isEmpty()) ++counts_.changed;
+  write(Row({QString::number(line.number), line.CNPJ, line.Nome, result,
+             line.code ? QString::number(line.code) : QString(), Time(line.replaced), explanation,
+             line.changes.join(", ")}));
 }
 
 void AuditFile::write(const QString& text) {

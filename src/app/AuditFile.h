@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -17,7 +19,8 @@ struct AuditHead {
   QString file;
   ImportLayout layout = ImportLayout::FixedColumn;
   QString year;
-  QString login;
+  QString login;             // as the rows' stamps keep it
+  QStringList loginChanges;  // where it differs from the operator's
   QString workstation;
   QString database;
   QString mode;  // how the lines reached the table: "janela", "linha a linha", "em bloco"
@@ -30,13 +33,14 @@ AuditHead AuditHeadFor(const Tdm& module, const ImportRequest& request, const QS
 
 // The audit file of one import run: a CSV file (UTF-8 with a BOM, fields separated by ';') that
 // a Brazilian spreadsheet opens as it is. A head, a row for every line of the campaign file, and
-// the counts at the end. Rows since the last commit are held back until the next one, so those a
-// failed run undid are written as undone; memory holds at most the lines between two commits,
-// with runs of passed-over lines kept as ranges. In a file, the rows a commit stores are written
-// just before it, so that whatever ends the program no stored line lacks its row; when the commit
-// fails, they are written again as undone. A program ended in its commit leaves a file with no
-// counts at the end, whose last rows may have been undone. On standard output they are written
-// once it is made, since a reader cannot take rows back.
+// the counts at the end. Its texts are those the table keeps, with what keeping them changed. Rows
+// since the last commit are held back until the next one, so those a failed run undid are written
+// as undone; memory holds at most the lines between two commits, with runs of passed-over lines
+// kept as ranges. In a file, the rows a commit stores are written just before it, so that whatever
+// ends the program no stored line lacks its row; when the commit fails, they are written again as
+// undone. A program ended in its commit leaves a file with no counts at the end, whose last rows
+// may have been undone. On standard output they are written once it is made, since a reader cannot
+// take rows back.
 //
 // A failure to write is told once through onFailure; the rest of the run is not recorded.
 class AuditFile : public ImportJournal {
@@ -66,6 +70,7 @@ class AuditFile : public ImportJournal {
   void committing() override;
   void committed() override;
   void ended(const ImportResult& result) override;
+  void abandoned() override;
 
  private:
   // Consecutive passed-over lines, first to last.
@@ -75,6 +80,9 @@ class AuditFile : public ImportJournal {
   using Held = std::variant<LineRecord, PassedOver>;
 
   void writeHeld(bool undone);
+  // The counts at the end, the run's own first; those of undone lines when linesCommitted >= 0.
+  void writeEnd(const QString& situation, const QList<QStringList>& runCounts,
+                qint64 linesCommitted);
   void writeRow(const LineRecord& line, bool undone);
   void write(const QString& text);
   void flush();
@@ -87,7 +95,7 @@ class AuditFile : public ImportJournal {
   qint64 endFieldOffset_ = -1;  // where the head's end time goes, on a file that can seek
   std::vector<Held> held_;
   struct Counts {
-    qint64 refused = 0, passedOver = 0, notContributor = 0, undone = 0;
+    qint64 refused = 0, passedOver = 0, notContributor = 0, undone = 0, changed = 0;
   };
   Counts counts_;
   // The rows written ahead of the commit in progress, where they begin, and the counts before
@@ -95,4 +103,7 @@ class AuditFile : public ImportJournal {
   std::vector<Held> ahead_;
   qint64 aheadFrom_ = -1;
   Counts countsBeforeAhead_;
+  qint64 lastRecorded_ = 0;
+  qint64 committedThrough_ = 0;    // the last line stored by a commit
+  qint64 committingThrough_ = -1;  // the last line of the commit in progress; -1 when none
 };

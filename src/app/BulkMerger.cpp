@@ -3,7 +3,9 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <system_error>
 
+#include "common/AppError.h"
 #include "common/Conversions.h"
 #include "common/Dialogs.h"
 #include "common/TrataErros.h"
@@ -32,7 +34,7 @@ QString LookupSql() {
   for (int i = 0; i < kLookupKeys; ++i) places << QStringLiteral("?");
   return "SELECT COD_CAM, CNPJ_CAM, DATACNPJ_CAM, ANO_CAM FROM GR_CONTRIB_CAMPANHA "
          "WHERE CNPJ_CAM IN (" +
-         places.join(", ") + ')';
+         places.join(", ") + ") " + kLowestCodeFirst;
 }
 
 // The statement that writes `rows` rows: each an insert or a rewrite as its K parameter says,
@@ -102,7 +104,8 @@ void BulkMerger::prepare(const QString& year) {
   if (request_.keepCache && !module_.cdsCAM.active()) module_.OpenCAM(year);
   // An open cache keeps the year a run works on, as it does line by line.
   year_ = StrToInt(module_.cdsCAM.active() ? module_.camYear() : year);
-  login_ = fitted(contributor::LOGIN_INC_CAM, module_.VOQ_Usuario);
+  login_ = std::get<QByteArray>(
+      FitToField(fields_[contributor::LOGIN_INC_CAM], win1252::encode(module_.VOQ_Usuario)));
 }
 
 bool BulkMerger::begin() {
@@ -115,8 +118,11 @@ bool BulkMerger::begin() {
 }
 
 void BulkMerger::merge(qint64 number, const std::optional<LineValues>& line) {
-  queue_.push_back({number, line});
-  if (line) ++queuedLines_;
+  Queued& queued = queue_.emplace_back(Queued{.number = number});
+  if (line) {
+    queued.line = {FitLine(*line, fields_), line->Ano, line->DataCNPJ};
+    ++queuedLines_;
+  }
   if (queuedLines_ >= kLinesPerFlush || qsizetype(queue_.size()) >= kQueueLimit) flush();
 }
 
@@ -180,12 +186,8 @@ void BulkMerger::commit() {
   module_.Conexao.commit();
 }
 
-QByteArray BulkMerger::fitted(int column, const QString& text) const {
-  return std::get<QByteArray>(FitToField(fields_[column], win1252::encode(text)));
-}
-
-QByteArray BulkMerger::keyOf(const LineValues& line) const {
-  return WithoutTrailingBlanks(fitted(contributor::CNPJ_CAM, line.CNPJ));
+QByteArray BulkMerger::keyOf(const Queued::Values& line) {
+  return WithoutTrailingBlanks(line.text.CNPJ);
 }
 
 void BulkMerger::lookUp() {
@@ -222,13 +224,11 @@ void BulkMerger::lookUp() {
 }
 
 BulkMerger::Decision BulkMerger::decide(const Queued& queued) const {
-  using namespace contributor;
   Decision decision{.queued = &queued, .record = {.number = queued.number}};
   if (!queued.line) return decision;
-  const LineValues& line = *queued.line;
+  const Queued::Values& line = *queued.line;
   LineRecord& record = decision.record;
-  record.CNPJ = line.CNPJ;
-  record.Nome = line.Nome;
+  TellStoredTexts(line.text, record);
   decision.key = keyOf(line);
   const std::optional<Stored> stored = known_.value(decision.key);
   if (stored) {
@@ -245,12 +245,12 @@ BulkMerger::Decision BulkMerger::decide(const Queued& queued) const {
   }
   // Converted in the order the write path sets the columns, so the same value fails first.
   Write write{.insert = !stored, .code = stored ? stored->code : nextCode_};
-  write.tipo = fitted(TIPO_CAM, line.Tipo);
-  write.cnpj = fitted(CNPJ_CAM, line.CNPJ);
-  write.nome = fitted(NOME_CAM, line.Nome);
+  write.tipo = line.text.Tipo;
+  write.cnpj = line.text.CNPJ;
+  write.nome = line.text.Nome;
   write.ano = StrToInt(line.Ano);
-  write.natjur = fitted(NATJUR_CAM, line.NatJur);
-  write.cnae = fitted(CNAE_CAM, line.Cnae);
+  write.natjur = line.text.NatJur;
+  write.cnae = line.text.Cnae;
   write.date = StrToDateTimeChecked(line.DataCNPJ);
   record.code = write.code;
   record.fate = write.insert ? LineFate::Inserted : LineFate::Rewritten;
@@ -287,12 +287,18 @@ bool BulkMerger::sent(Block& block) {
     sendOneByOne(block.decisions);
     return true;
   }
-  block.sending = statement != nullptr;
   inFlight_ = std::move(block);
-  if (statement)
+  if (!statement) return true;
+  try {
     sender_.start([this, statement] {
       return sentInOne(*statement, *inFlight_, inFlight_->inserts == inFlight_->writes);
     });
+  } catch (const std::system_error& e) {
+    // Nothing was sent, and nothing is to be waited for: the block's first line fails the run.
+    throw AppError("Não foi possível iniciar a gravação em bloco (" +
+                   QString::fromLocal8Bit(e.what()) + ").");
+  }
+  inFlight_->sending = true;
   return true;
 }
 
@@ -458,10 +464,7 @@ int BulkMerger::bindColumns(fb::Statement& statement, int place, const Write& wr
 
 void BulkMerger::recordFailure(const Queued& queued, const std::exception& error) {
   LineRecord record{.number = queued.number, .fate = LineFate::Failed};
-  if (queued.line) {
-    record.CNPJ = queued.line->CNPJ;
-    record.Nome = queued.line->Nome;
-  }
+  if (queued.line) TellStoredTexts(queued.line->text, record);
   record.explanation = QString::fromUtf8(error.what());
   done_(record);
 }

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <vector>
 
+#include "app/FittedLine.h"
 #include "app/ImportRun.h"
 #include "app/LineMerger.h"
 #include "common/SideThread.h"
@@ -48,9 +49,15 @@ class BulkMerger : public LineMerger {
     QDateTime date;
     bool rewritable;  // of the run's year, or written by the run
   };
+  // A line waiting to be decided: of a contributor line, only what its row and its record take,
+  // so that long lines are not held whole.
   struct Queued {
+    struct Values {
+      FittedLine text;
+      QString Ano, DataCNPJ;
+    };
     qint64 number;
-    std::optional<LineValues> line;
+    std::optional<Values> line;
   };
   // A row to insert or rewrite, its values as the columns take them.
   struct Write {
@@ -86,8 +93,7 @@ class BulkMerger : public LineMerger {
 
   // flush() but for recording the line whose handling failed.
   void flushQueue();
-  QByteArray fitted(int column, const QString& text) const;
-  QByteArray keyOf(const LineValues& line) const;
+  static QByteArray keyOf(const Queued::Values& line);
   void lookUp();
   // Throws the error of a value its column cannot take, as the write path would.
   Decision decide(const Queued& queued) const;

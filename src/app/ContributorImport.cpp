@@ -23,7 +23,9 @@ constexpr int kLinesPerCommit = 1000;
 // Thrown out of the loop when progress asks the run to stop.
 struct StopRequested {};
 
-void RollBackRun(Tdm& module) {
+// After a failure already told, a rollback that fails for the same cause (a lost server) is
+// not told again.
+void RollBackRun(Tdm& module, bool failureTold) {
   try {
     module.Conexao.rollback();
     // The cache would otherwise hold rows the table no longer has.
@@ -31,7 +33,7 @@ void RollBackRun(Tdm& module) {
   } catch (const std::exception& e) {
     // Closed, the cache is read afresh by the next run instead of being trusted.
     module.cdsCAM.close();
-    ReportFailure(QString::fromUtf8(e.what()));
+    if (!failureTold) ReportFailure(QString::fromUtf8(e.what()));
   }
 }
 
@@ -124,8 +126,24 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       journal.committed();
     };
 
+    // A line that cannot be read, or the file failing before it: the lines before it are done
+    // first, so that the failure is recorded in its place.
+    const auto failedOnNextLine = [&](const std::exception& e) {
+      merger->flush();
+      done({.number = linesGiven + 1,
+            .fate = LineFate::Failed,
+            .explanation = QString::fromUtf8(e.what())});
+    };
     ReadAhead file(request.path, request.layout, module.VOQ_Exercicio);
-    while (std::optional<ReadLine> Linha = file.next()) {
+    for (;;) {
+      std::optional<ReadLine> Linha;
+      try {
+        Linha = file.next();
+      } catch (const std::exception& e) {
+        failedOnNextLine(e);
+        throw;
+      }
+      if (!Linha) break;
       unfinished.emplace_back(linesGiven + 1, Linha->bytes);
       if (unfinished.size() == 1) showLine(unfinished.front());
       std::optional<LineValues> line;
@@ -133,11 +151,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
         if (Linha->error) std::rethrow_exception(Linha->error);
         line = std::move(Linha->values);
       } catch (const std::exception& e) {
-        // The lines before it are done first, so that the failure is recorded in its place.
-        merger->flush();
-        done({.number = linesGiven + 1,
-              .fate = LineFate::Failed,
-              .explanation = QString::fromUtf8(e.what())});
+        failedOnNextLine(e);
         throw;
       }
       if (line) ++ncommit;
@@ -188,7 +202,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     return end(ImportOutcome::Imported);
   } catch (const StopRequested&) {
     progress.failed();
-    if (module.Conexao.holdsTransaction()) RollBackRun(module);
+    if (module.Conexao.holdsTransaction()) RollBackRun(module, false);
     return end(ImportOutcome::Cancelled);
   } catch (const std::exception& e) {
     if (failedLine > 0) result.linesRead = failedLine;
@@ -198,7 +212,7 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
     progress.failed();
     dialogs::ShowError("Erro ao importar os CNPJ dos Candidatos/Partidos Importado!\rErro: " +
                        result.error);
-    if (module.Conexao.holdsTransaction()) RollBackRun(module);
+    if (module.Conexao.holdsTransaction()) RollBackRun(module, true);
     return end(ImportOutcome::Failed);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "app/ImportRun.h"
 
@@ -19,8 +20,10 @@ enum class LineFate {
 struct LineRecord {
   qint64 number = 0;  // 1-based
   LineFate fate = LineFate::NotContributor;
+  // As the table keeps them, whether or not the line's row was written.
   QString CNPJ;
   QString Nome;
+  QStringList changes;  // where the texts kept differ from the line's (see FitLine)
   qint32 code = 0;      // the row's code; 0 when there is none
   QDateTime replaced;   // Rewritten: the date that was stored; invalid when none was
   QString explanation;  // Refused, Failed
@@ -39,6 +42,9 @@ class ImportJournal {
   // The last call. Unless the run was imported for good, the lines recorded since the last
   // commit were undone (in a dry run, every line was).
   virtual void ended(const ImportResult& result) = 0;
+  // Instead of ended(), from another thread, as the program is ended outright: the server undoes
+  // what no commit stored, and a commit in progress ends either way. No call follows.
+  virtual void abandoned() = 0;
 };
 
 // For a run that keeps no record.
@@ -48,4 +54,5 @@ class NoJournal final : public ImportJournal {
   void committing() override {}
   void committed() override {}
   void ended(const ImportResult&) override {}
+  void abandoned() override {}
 };

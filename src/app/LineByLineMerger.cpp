@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 
-#include "common/Win1252.h"
+#include "app/FittedLine.h"
 #include "data/ContributorFields.h"
 #include "data/UDM.h"
 #include "import/UpdateDecision.h"
@@ -21,16 +21,17 @@ bool LineByLineMerger::begin() {
 void LineByLineMerger::merge(qint64 number, const std::optional<LineValues>& line) {
   LineRecord record{.number = number};
   if (line) {
-    record.CNPJ = line->CNPJ;
-    record.Nome = line->Nome;
+    const FittedLine fitted = FitLine(*line, module_.cdsCAM.fields());
+    TellStoredTexts(fitted, record);
     try {
-      mergeLine(*line, record);
+      mergeLine(*line, fitted.CNPJ, record);
     } catch (const std::exception& e) {
       // No row came of it: nor the code nor the date the line was working with.
       done_({.number = number,
              .fate = LineFate::Failed,
-             .CNPJ = line->CNPJ,
-             .Nome = line->Nome,
+             .CNPJ = record.CNPJ,
+             .Nome = record.Nome,
+             .changes = record.changes,
              .explanation = QString::fromUtf8(e.what())});
       throw;
     }
@@ -131,7 +132,8 @@ std::optional<Tdm::StoredLine> LineByLineMerger::insertUnlessStored(const LineVa
   return found;
 }
 
-void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
+void LineByLineMerger::mergeLine(const LineValues& line, const QByteArray& CNPJ,
+                                 LineRecord& record) {
   using namespace contributor;
   ClientDataSet& cds = module_.cdsCAM;
   // With nothing pending, which every apply would send again first, a new line's lookup and
@@ -142,14 +144,10 @@ void LineByLineMerger::mergeLine(const LineValues& line, LineRecord& record) {
     stored = insertUnlessStored(line, record, codeTaken);
     if (stored && !stored->code) return;
   }
-  // Looked up as it would be stored (cut at a NUL and to the column's width), so a line
-  // imported again finds the row it stored the first time. Everything a line does happens in the
-  // run's transaction, or not at all: once that is gone (a lost server), the run ends instead of
-  // working on outside it.
-  if (!stored && !codeTaken) {
-    stored = module_.LookUpLine(
-        std::get<QByteArray>(FitToField(cds.fields()[CNPJ_CAM], win1252::encode(line.CNPJ))));
-  }
+  // Looked up as it is stored, so a line imported again finds the row it stored the first time.
+  // Everything a line does happens in the run's transaction, or not at all: once that is gone (a
+  // lost server), the run ends instead of working on outside it.
+  if (!stored && !codeTaken) stored = module_.LookUpLine(CNPJ);
 
   const auto settle = [&](const Applied& applied, LineFate fate) {
     record.fate = applied.refusal ? LineFate::Refused : fate;

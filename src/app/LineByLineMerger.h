@@ -26,8 +26,9 @@ class LineByLineMerger : public LineMerger {
     std::optional<QString> refusal;
   };
 
-  // Looks the line's CNPJ up and inserts or rewrites its row; what became of it goes into record.
-  void mergeLine(const LineValues& line, LineRecord& record);
+  // Looks the line's CNPJ (as stored) up and inserts or rewrites its row; what became of it goes
+  // into record.
+  void mergeLine(const LineValues& line, const QByteArray& CNPJ, LineRecord& record);
   // The lookup, and the insert of a new line in the same round trip: the lookup's answer, the
   // line stored and counted when no row had its CNPJ. None when the insert was refused, and
   // codeTaken then when only because its code was taken.

@@ -2,11 +2,16 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
 #include "cli/ConsoleOutput.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace StopSignal {
@@ -15,6 +20,13 @@ namespace {
 
 std::atomic<bool> stop{false};
 std::atomic<bool> done{false};
+std::function<int()> words;
+
+[[noreturn]] void EndWithLastWords() {
+  const int status = words();
+  ConsoleOutput::restore();
+  std::_Exit(status);
+}
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -26,23 +38,39 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     return TRUE;
   }
   if (!again) return TRUE;
-  // A second Ctrl+C: the default, which ends the program at once.
-  ConsoleOutput::restore();
-  return FALSE;
+  // A second Ctrl+C. Windows runs this on a thread of its own, which may take the time.
+  EndWithLastWords();
 }
 #else
-void OnSignal(int signal) {
-  stop = true;
-  std::signal(signal, SIG_DFL);
+int wake[2] = {-1, -1};
+
+void OnSignal(int) {
+  if (!stop.exchange(true)) return;
+  // Only what a signal handler may do: the next stop, or last words that hang, end it outright.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  alarm(5);
+  const char byte = 1;
+  while (write(wake[1], &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void AwaitSecondStop() {
+  char byte = 0;
+  while (read(wake[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  EndWithLastWords();
 }
 #endif
 
 }  // namespace
 
-void install() {
+void install(std::function<int()> lastWords) {
+  words = std::move(lastWords);
 #ifdef _WIN32
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #else
+  if (pipe(wake) == 0) std::thread(AwaitSecondStop).detach();
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   // The client library's calls in progress go on; the run stops between lines.

@@ -61,17 +61,32 @@ std::unique_ptr<ImportJournal> OpenJournal(const ImportCommand& command, const A
   return nullptr;
 }
 
+QString Kept(qint64 lines, qint64 imported, qint64 rewritten) {
+  return QString("as %1 primeiras linhas lidas (%2 Importados e %3 Alterados)")
+      .arg(lines)
+      .arg(imported)
+      .arg(rewritten);
+}
+
 // What a run that ended before the end of its file left: nothing in a dry run, its commits
 // otherwise.
 QString EndedEarly(const ImportCommand& command, const ImportResult& result, const QString& dry,
                    const QString& real) {
   if (command.dryRun) return dry + "; nada foi gravado.";
-  return real + QString(
-                    " até o último commit: ficaram gravadas as %1 primeiras linhas lidas (%2 "
-                    "Importados e %3 Alterados).")
-                    .arg(result.linesCommitted)
-                    .arg(result.importedCommitted)
-                    .arg(result.rewrittenCommitted);
+  return real + " até o último commit: ficaram gravadas " +
+         Kept(result.linesCommitted, result.importedCommitted, result.rewrittenCommitted) + '.';
+}
+
+// What a second stop, which ends the program in the middle of the run, leaves.
+QString EndedOutright(const ImportCommand& command, const RunTally::Abandoned& left) {
+  if (command.dryRun) return "tavrel-import: simulação encerrada a pedido; nada foi gravado.";
+  const auto kept = [](const RunTally::Kept& k) { return Kept(k.lines, k.imported, k.rewritten); };
+  QString text =
+      "tavrel-import: encerrado a pedido, sem esperar o fim da linha: ficaram gravadas " +
+      kept(left.committed);
+  if (left.committing)
+    text += ", ou " + kept(*left.committing) + " se o commit em andamento terminou";
+  return text + "; o servidor desfaz o resto.";
 }
 
 int Summarize(const ImportCommand& command, const ImportResult& result, const RunTally& tally,
@@ -197,8 +212,12 @@ int main(int argc, char* argv[]) {
   const auto* audit = dynamic_cast<const AuditFile*>(journal.get());
   const QString auditPath = audit ? audit->path() : QString();
 
-  StopSignal::install();
   RunTally tally(*journal);
+  StopSignal::install([&] {
+    const RunTally::Abandoned left = tally.abandon();
+    if (!left.ended) Print(stderr, '\n' + EndedOutright(command, left));
+    return kStopped;
+  });
   panel.followLines(&tally);
   const ImportResult result = ImportContributors(module, request, panel, tally);
   const int status = Summarize(command, result, tally, auditPath, panel);

@@ -13,13 +13,15 @@ SideThread::~SideThread() {
 }
 
 void SideThread::start(std::function<bool()> task) {
+  // Before the task is published: a thread that cannot be made throws here, and leaves no task
+  // that nobody will ever finish.
+  if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
   {
     std::lock_guard lock(mutex_);
     task_ = std::move(task);
     finished_ = false;
   }
   changed_.notify_all();
-  if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
 }
 
 bool SideThread::wait() {

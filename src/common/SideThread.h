@@ -16,7 +16,8 @@ class SideThread {
   SideThread(const SideThread&) = delete;
   SideThread& operator=(const SideThread&) = delete;
 
-  // Only when no task started is still to be waited for.
+  // Only when no task started is still to be waited for. Throws std::system_error, with no
+  // task started, when the thread cannot be made.
   void start(std::function<bool()> task);
   // What the task started last gave back; rethrows what it threw.
   bool wait();

@@ -209,8 +209,8 @@ QString StoredLineSql() {
   return QStringLiteral(
              "SELECT s.COD_CAM, s.DATACNPJ_CAM, CASE WHEN s.COD_CAM IS NULL THEN (%1) END, "
              "CURRENT_TIMESTAMP FROM RDB$DATABASE LEFT JOIN (SELECT FIRST 1 COD_CAM, DATACNPJ_CAM "
-             "FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = ?) s ON 1 = 1")
-      .arg(kNextCode);
+             "FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = ? %2) s ON 1 = 1")
+      .arg(kNextCode, kLowestCodeFirst);
 }
 
 namespace {
@@ -263,11 +263,12 @@ QString InsertUnlessStoredSql(const std::vector<FieldDef>& fields) {
   return QStringLiteral(
              "EXECUTE BLOCK (%1)\nRETURNS (COD INTEGER, DATACNPJ TIMESTAMP, NOVO INTEGER, "
              "AGORA TIMESTAMP)\nAS\nBEGIN\n  AGORA = CURRENT_TIMESTAMP;\n  SELECT FIRST 1 COD_CAM, "
-             "DATACNPJ_CAM FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = :P%2 INTO :COD, :DATACNPJ;\n"
+             "DATACNPJ_CAM FROM GR_CONTRIB_CAMPANHA WHERE CNPJ_CAM = :P%2 %5 INTO :COD, "
+             ":DATACNPJ;\n"
              "  IF (COD IS NULL) THEN\n  BEGIN\n    NOVO = (%3);\n    %4;\n  END\n  SUSPEND;\nEND")
       .arg(parameters.join(QStringLiteral(", ")))
       .arg(CNPJ_CAM)
-      .arg(kNextCode, InsertSql(kContributorTable, fields, values));
+      .arg(kNextCode, InsertSql(kContributorTable, fields, values), kLowestCodeFirst);
 }
 
 Tdm::StoredLine Tdm::LookUpLine(const QByteArray& CNPJ) {

@@ -108,6 +108,11 @@ class Tdm {
   QString insertUnlessStoredSql_;
 };
 
+// The order in which the rows of a CNPJ stored under several codes are looked up, the first one
+// being the one a line works with. An expression, so that the few rows of the CNPJ's index are
+// sorted rather than the whole key index walked for them.
+inline const QString kLowestCodeFirst = QStringLiteral("ORDER BY COD_CAM + 0");
+
 // The statement behind Tdm::LookUpLine, whose one parameter is the CNPJ: the stored row's code
 // and DATACNPJ_CAM (NULL when none), the next free code (only then), the server's clock.
 QString StoredLineSql();

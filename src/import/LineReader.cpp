@@ -2,6 +2,8 @@
 
 LineReader::LineReader(const QString& path) : file_(path) {}
 
+LineReader::LineReader(ChunkedFile file) : file_(std::move(file)) {}
+
 std::optional<QByteArray> LineReader::readLine() {
   if (!fill()) return std::nullopt;
   QByteArray line;

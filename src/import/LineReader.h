@@ -13,6 +13,7 @@
 class LineReader {
  public:
   explicit LineReader(const QString& path);
+  explicit LineReader(ChunkedFile file);
 
   // The next line, or nothing after the last one; a break at the very end adds no line.
   std::optional<QByteArray> readLine();

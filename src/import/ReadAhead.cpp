@@ -14,7 +14,10 @@ constexpr std::size_t kBatchesAhead = 8;
 }  // namespace
 
 ReadAhead::ReadAhead(const QString& path, ImportLayout layout, const QString& VOQ_Exercicio)
-    : file_(path), layout_(layout), year_(VOQ_Exercicio), thread_([this] { read(); }) {}
+    : ReadAhead(LineReader(path), layout, VOQ_Exercicio) {}
+
+ReadAhead::ReadAhead(LineReader file, ImportLayout layout, const QString& VOQ_Exercicio)
+    : file_(std::move(file)), layout_(layout), year_(VOQ_Exercicio), thread_([this] { read(); }) {}
 
 ReadAhead::~ReadAhead() {
   {
@@ -78,16 +81,22 @@ void ReadAhead::readLines() {
     batchBytes = 0;
     return true;
   };
-  while (std::optional<QByteArray> bytes = file_.readLine()) {
-    ReadLine line{.bytes = std::move(*bytes)};
-    try {
-      line.values = readImportLine(line.bytes, layout_, year_);
-    } catch (...) {
-      line.error = std::current_exception();
+  try {
+    while (std::optional<QByteArray> bytes = file_.readLine()) {
+      ReadLine line{.bytes = std::move(*bytes)};
+      try {
+        line.values = readImportLine(line.bytes, layout_, year_);
+      } catch (...) {
+        line.error = std::current_exception();
+      }
+      batchBytes += line.bytes.size();
+      batch.push_back(std::move(line));
+      if ((batch.size() == kLinesPerBatch || batchBytes >= kBytesPerBatch) && !hand()) return;
     }
-    batchBytes += line.bytes.size();
-    batch.push_back(std::move(line));
-    if ((batch.size() == kLinesPerBatch || batchBytes >= kBytesPerBatch) && !hand()) return;
+  } catch (...) {
+    // The lines read before the failure come out first, so that it is told on its own line.
+    if (!batch.empty() && !hand()) return;
+    throw;
   }
   if (!batch.empty()) hand();
 }

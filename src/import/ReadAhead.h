@@ -30,6 +30,7 @@ class ReadAhead {
  public:
   // Throws AppError, as LineReader does, when the file cannot be opened.
   ReadAhead(const QString& path, ImportLayout layout, const QString& VOQ_Exercicio);
+  ReadAhead(LineReader file, ImportLayout layout, const QString& VOQ_Exercicio);
   // Stops reading and waits for the thread.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;

@@ -17,6 +17,7 @@ class QPushButton;
 class QTableView;
 class DataSetModel;
 class Tdm;
+struct ImportResult;
 
 // The program's one window: every control under its own name, and the handlers of the user
 // interface.
@@ -88,6 +89,8 @@ class TFTavrel : public QWidget {
   void PostGridEdit();
   void DBGrid1InsertRow();
   void DBGrid1DeleteRow();
+  // After a run that did not end imported: the lines and counts its commits kept.
+  void showWhatStayed(const ImportResult& result);
   // Connects a signal to a handler that runs inside the application's error report guard.
   template <typename Sender, typename Signal>
   void OnSignal(Sender* sender, Signal signal, void (TFTavrel::*handler)());

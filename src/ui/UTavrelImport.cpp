@@ -60,6 +60,8 @@ class RunPanel : public ImportProgress {
 
   void started() override {
     Show(window_.labImpINI, "Inicio da Importação dos CNPJ: " + DateTimeToStr(Now()));
+    // An earlier run's end, left there, would read as this run's.
+    window_.labImpFIM->clear();
     QCoreApplication::processEvents();
   }
   void counted(qint64 lines) override {
@@ -138,11 +140,23 @@ void TFTavrel::btnImportarClick() {
     journal = std::make_unique<NoJournal>();
   }
   RunPanel panel(*this);
-  if (ImportContributors(*module_, request, panel, *journal).outcome == ImportOutcome::NoYear) {
+  const ImportResult result = ImportContributors(*module_, request, panel, *journal);
+  if (result.outcome == ImportOutcome::NoYear) {
     edtExercicio->setFocus();
     return;
   }
+  if (result.outcome != ImportOutcome::Imported) showWhatStayed(result);
   btnPesquisar->click();
+}
+
+void TFTavrel::showWhatStayed(const ImportResult& result) {
+  labImportou->setText(u'(' + QString::number(result.importedCommitted) + " Importados e " +
+                       QString::number(result.rewrittenCommitted) + " Alterados)");
+  // In place of the end time, short enough for its label; the line at fault stays in view.
+  labImpFIM->setText(result.linesCommitted > 0
+                         ? QString("Interrompida: gravadas as %1 primeiras linhas lidas")
+                               .arg(result.linesCommitted)
+                         : QStringLiteral("Interrompida: nada foi gravado"));
 }
 
 void TFTavrel::btnProcuraCNPJClick() {

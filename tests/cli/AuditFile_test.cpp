@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -52,8 +54,8 @@ class Audit : public ::testing::Test {
   // The rows of the lines' table, from its header to the blank line after it.
   QStringList rows() const {
     const QStringList all = lines();
-    const qsizetype header =
-        all.indexOf("Linha;CNPJ;Nome;Resultado;Código;Data substituída;Explicação");
+    const qsizetype header = all.indexOf(
+        "Linha;CNPJ;Nome;Resultado;Código;Data substituída;Explicação;Ajustes ao gravar");
     QStringList table;
     for (qsizetype i = header + 1; i < all.size() && !all[i].isEmpty(); ++i) table << all[i];
     return table;
@@ -116,7 +118,7 @@ TEST(AuditAppended, EndsAfterWhatTheFileHeldWithNothingAfterItsCounts) {
   EXPECT_TRUE(lines.contains("Término;" + QString(19, ' '))) << "the head's end time stays blank";
   EXPECT_TRUE(lines.contains("Término;05/03/2024 09:30:00"));
   ASSERT_GE(lines.size(), 2);
-  EXPECT_EQ(lines[lines.size() - 2], "Não são linhas de contribuinte;0");
+  EXPECT_EQ(lines[lines.size() - 2], "Linhas com textos ajustados ao gravar;0");
   EXPECT_EQ(lines.back(), "");
 }
 #endif
@@ -144,15 +146,15 @@ TEST_F(Audit, EveryLineGetsARowInOrderWithItsOutcome) {
   }
   EXPECT_EQ(rows(),
             (QStringList{
-                "1;;;não é linha de contribuinte;;;",
-                "2;12345678000192;NOME 2;inserida;7;;",
-                "3;12345678000193;NOME 3;reescrita;4;26/09/2018 14:30:00;",
-                "4;12345678000194;NOME 4;mantida: a data gravada não é mais antiga;4;;",
-                "5;12345678000195;NOME 5;mantida: o CNPJ está gravado em outro exercício;2;;",
+                "1;;;não é linha de contribuinte;;;;",
+                "2;12345678000192;NOME 2;inserida;7;;;",
+                "3;12345678000193;NOME 3;reescrita;4;26/09/2018 14:30:00;;",
+                "4;12345678000194;NOME 4;mantida: a data gravada não é mais antiga;4;;;",
+                "5;12345678000195;NOME 5;mantida: o CNPJ está gravado em outro exercício;2;;;",
                 "6;12345678000196;NOME 6;recusada pelo banco;8;;\"violation of PRIMARY or UNIQUE "
-                "KEY constraint \"\"PK_X\"\"\"",
-                "7;;;não é linha de contribuinte;;;",
-                "8;;;não é linha de contribuinte;;;",
+                "KEY constraint \"\"PK_X\"\"\";",
+                "7;;;não é linha de contribuinte;;;;",
+                "8;;;não é linha de contribuinte;;;;",
             }));
   EXPECT_EQ(footer("Importados"), "1");
   EXPECT_EQ(footer("Alterados"), "1");
@@ -177,9 +179,9 @@ TEST_F(Audit, FieldsAreReadBackAsTheyWereAndNeverAsFormulas) {
   const QString text = QString::fromUtf8(bytes);
   EXPECT_TRUE(
       text.contains("1;12345678000191;\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\";recusada pelo banco;;;"
-                    "\"first line\nsecond; line\"\r\n"))
+                    "\"first line\nsecond; line\";\r\n"))
       << text.toStdString();
-  EXPECT_TRUE(text.contains("2;12345678000192;\"'+55 ; -1\";inserida;1;;\r\n"));
+  EXPECT_TRUE(text.contains("2;12345678000192;\"'+55 ; -1\";inserida;1;;;\r\n"));
 }
 
 TEST_F(Audit, LinesAfterTheLastCommitOfAFailedRunAreMarkedUndone) {
@@ -202,13 +204,13 @@ TEST_F(Audit, LinesAfterTheLastCommitOfAFailedRunAreMarkedUndone) {
                   .error = "'// :' is not a valid date and time"});
   }
   EXPECT_EQ(rows(), (QStringList{
-                        "1;12345678000191;NOME 1;inserida;1;;",
-                        "2;;;não é linha de contribuinte;;;",
-                        "3;;;desfeita;;;não é linha de contribuinte",
-                        "4;;;desfeita;;;não é linha de contribuinte",
-                        "5;12345678000195;NOME 5;desfeita;2;;inserida",
+                        "1;12345678000191;NOME 1;inserida;1;;;",
+                        "2;;;não é linha de contribuinte;;;;",
+                        "3;;;desfeita;;;não é linha de contribuinte;",
+                        "4;;;desfeita;;;não é linha de contribuinte;",
+                        "5;12345678000195;NOME 5;desfeita;2;;inserida;",
                         "6;12345678000196;NOME 6;desfeita;;;erro que parou a importação: '// :' "
-                        "is not a valid date and time",
+                        "is not a valid date and time;",
                     }));
   EXPECT_EQ(footer("Situação"), "falhou: '// :' is not a valid date and time");
   EXPECT_EQ(footer("Linhas gravadas até o último commit"), "2");
@@ -224,7 +226,7 @@ TEST_F(Audit, RowsAreWrittenBeforeTheirCommitAndTakenBackWhenItFails) {
     auto audit = open();
     audit->record(Line(1, LineFate::Inserted, 1));
     audit->committing();
-    EXPECT_EQ(rows(), QStringList{"1;12345678000191;NOME 1;inserida;1;;"});
+    EXPECT_EQ(rows(), QStringList{"1;12345678000191;NOME 1;inserida;1;;;"});
     audit->committed();
     audit->record(Line(2, LineFate::NotContributor));
     audit->record(Line(3, LineFate::Refused));
@@ -239,17 +241,81 @@ TEST_F(Audit, RowsAreWrittenBeforeTheirCommitAndTakenBackWhenItFails) {
                   .imported = 2});
     return rows();
   };
-  EXPECT_EQ(run(false), (QStringList{"1;12345678000191;NOME 1;inserida;1;;",
-                                     "2;;;não é linha de contribuinte;;;",
-                                     "3;12345678000193;NOME 3;recusada pelo banco;;;",
-                                     "4;12345678000194;NOME 4;inserida;2;;"}));
-  EXPECT_EQ(run(true), (QStringList{"1;12345678000191;NOME 1;inserida;1;;",
-                                    "2;;;desfeita;;;não é linha de contribuinte",
-                                    "3;12345678000193;NOME 3;desfeita;;;recusada pelo banco",
-                                    "4;12345678000194;NOME 4;desfeita;2;;inserida"}));
+  EXPECT_EQ(run(false), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
+                                     "2;;;não é linha de contribuinte;;;;",
+                                     "3;12345678000193;NOME 3;recusada pelo banco;;;;",
+                                     "4;12345678000194;NOME 4;inserida;2;;;"}));
+  EXPECT_EQ(run(true), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
+                                    "2;;;desfeita;;;não é linha de contribuinte;",
+                                    "3;12345678000193;NOME 3;desfeita;;;recusada pelo banco;",
+                                    "4;12345678000194;NOME 4;desfeita;2;;inserida;"}));
   EXPECT_EQ(footer("Recusados pelo banco"), "1");
   EXPECT_EQ(footer("Não são linhas de contribuinte"), "1");
   EXPECT_EQ(footer("Linhas desfeitas"), "3");
+  EXPECT_EQ(failures, QStringList());
+}
+
+TEST_F(Audit, TellsWhereTheStoredTextsDifferFromTheLinesAndCountsThoseLines) {
+  {
+    auto audit = open();
+    LineRecord cut = Line(1, LineFate::Inserted, 1);
+    cut.changes = QStringList{"Nome: cortado em 250 caracteres (tinha 300)", "CNPJ vazio"};
+    audit->record(cut);
+    audit->record(Line(2, LineFate::Inserted, 2));
+    LineRecord kept = Line(3, LineFate::NotOlder, 1);
+    kept.changes = QStringList{"CNPJ vazio"};
+    audit->record(kept);
+    audit->committed();
+    audit->ended({.outcome = ImportOutcome::Imported, .lines = 3, .linesRead = 3, .imported = 2});
+  }
+  EXPECT_EQ(rows(), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;Nome: cortado em 250 "
+                                 "caracteres (tinha 300), CNPJ vazio",
+                                 "2;12345678000192;NOME 2;inserida;2;;;",
+                                 "3;12345678000193;NOME 3;mantida: a data gravada não é mais "
+                                 "antiga;1;;;CNPJ vazio"}));
+  EXPECT_EQ(footer("Linhas com textos ajustados ao gravar"), "2");
+}
+
+// A second stop ends the program in the middle of the run: the audit ends with what it knows,
+// the lines since the last commit undone by the server.
+TEST_F(Audit, AbandonedItEndsWithTheLinesSinceTheLastCommitUndone) {
+  {
+    auto audit = open();
+    audit->record(Line(1, LineFate::Inserted, 1));
+    audit->committing();
+    audit->committed();
+    audit->record(Line(2, LineFate::Inserted, 2));
+    audit->record(Line(3, LineFate::NotContributor));
+    audit->abandoned();
+  }
+  EXPECT_EQ(rows(), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
+                                 "2;12345678000192;NOME 2;desfeita;2;;inserida;",
+                                 "3;;;desfeita;;;não é linha de contribuinte;"}));
+  EXPECT_EQ(footer("Situação"), "encerrado a pedido, sem esperar o fim da linha");
+  EXPECT_EQ(footer("Término"), "05/03/2024 09:30:00");
+  EXPECT_TRUE(lines().contains("Término;05/03/2024 09:30:00")) << "in the head too";
+  EXPECT_EQ(footer("Linhas gravadas até o último commit"), "1");
+  EXPECT_EQ(footer("Linhas desfeitas"), "2");
+}
+
+// During a commit, whether the server made it is unknown: its rows stay as written before it,
+// and the end says so.
+TEST_F(Audit, AbandonedDuringACommitSaysThatItMayNotHaveBeenMade) {
+  {
+    auto audit = open();
+    audit->record(Line(1, LineFate::Inserted, 1));
+    audit->committing();
+    audit->committed();
+    audit->record(Line(2, LineFate::Inserted, 2));
+    audit->committing();
+    audit->abandoned();
+  }
+  EXPECT_EQ(rows(), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
+                                 "2;12345678000192;NOME 2;inserida;2;;;"}));
+  EXPECT_EQ(footer("Situação"),
+            "encerrado a pedido, sem esperar o fim da linha, durante o commit das linhas até a 2, "
+            "que o servidor pode ter feito ou desfeito");
+  EXPECT_EQ(footer("Linhas gravadas até o último commit"), "1");
   EXPECT_EQ(failures, QStringList());
 }
 
@@ -260,7 +326,7 @@ TEST_F(Audit, ADryRunKeepsEveryOutcomeAndSaysNothingWasStored) {
     audit->ended({.outcome = ImportOutcome::Imported, .lines = 1, .linesRead = 1, .imported = 1});
   }
   EXPECT_TRUE(lines()[0].endsWith("(nada foi gravado)"));
-  EXPECT_EQ(rows(), QStringList{"1;12345678000191;NOME 1;inserida;1;;"});
+  EXPECT_EQ(rows(), QStringList{"1;12345678000191;NOME 1;inserida;1;;;"});
   EXPECT_EQ(footer("Situação"), "simulação concluída: nada foi gravado");
 }
 
@@ -274,6 +340,23 @@ TEST(AuditFolder, IsMadeWhenMissingAndEveryRunGetsAFileOfItsOwn) {
   EXPECT_EQ(first->path(), logs + "/importacao-20240305-090701.csv");
   EXPECT_EQ(second->path(), logs + "/importacao-20240305-090701-2.csv");
 }
+
+#ifdef __linux__
+// A disk with no room left: the failure is told once, in the system's words.
+TEST(AuditOnAFullDisk, IsToldOnceWithTheSystemsReason) {
+  QStringList failures;
+  QString error;
+  const std::unique_ptr<AuditFile> audit = AuditFile::createAt(
+      "/dev/full", Head(), [&](const QString& reason) { failures << reason; }, &error);
+  ASSERT_NE(audit, nullptr) << error.toStdString();
+  audit->record(Line(1, LineFate::Inserted, 1));
+  audit->committing();
+  audit->committed();
+  audit->ended(ImportResult{});
+  ASSERT_EQ(failures.size(), 1) << failures.join(" | ").toStdString();
+  EXPECT_EQ(failures[0], QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
+#endif
 
 TEST(AuditFolder, ThatCannotBeMadeIsToldAndNothingIsOpened) {
   QTemporaryDir dir;

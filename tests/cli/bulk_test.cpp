@@ -124,6 +124,29 @@ TEST_F(Bulk, ABlockTheServerCannotPrepareIsToldOnceAndTheRestGoesOneRowAtATime) 
   EXPECT_EQ(bulk.rows(kComparedColumns), lineByLine.rows(kComparedColumns));
 }
 
+// A CNPJ stored under two codes (the table allows it) is worked on in its row of the lower code,
+// whichever was stored first, both ways.
+TEST_F(Bulk, ACnpjStoredUnderTwoCodesRewritesTheRowOfTheLowerCode) {
+  for (const InstalledCommand* command : {&lineByLine, &bulk}) {
+    QString sql;
+    for (const int code : {20, 10})
+      sql += QString(
+                 "INSERT INTO GR_CONTRIB_CAMPANHA (COD_CAM, CNPJ_CAM, NOME_CAM, ANO_CAM, "
+                 "DATACNPJ_CAM) VALUES (%1, '%2', 'ANTES', 2019, '2017-05-01 08:00');\n")
+                 .arg(code)
+                 .arg(NumberedCnpj(1));
+    TestServer::isql(command->install.database, sql + "COMMIT;\n");
+  }
+  const auto [byLine, inBlocks] = import(files.write("um.txt", NumberedCandidates(1, 1)));
+
+  for (const auto& [way, result, command] :
+       {std::tuple{"line by line", byLine, &lineByLine}, std::tuple{"bulk", inBlocks, &bulk}}) {
+    ASSERT_EQ(result.status, 0) << way << ": " << result.err.toStdString();
+    EXPECT_EQ(command->rows("COD_CAM, LOGIN_ALT_CAM"), (QStringList{"10", "ana", "20", "<null>"}))
+        << way;
+  }
+}
+
 // A file whose line 2500 of 3000 ends the run, and what the error says of it.
 struct Ending {
   const char* name;

@@ -525,6 +525,65 @@ TEST_P(Stop, EndedOutrightAfterACommitLeavesNoStoredLineWithoutItsRow) {
   EXPECT_LE(written.size() - stored.size(), 2 * 1000);
 }
 
+// Two stops at once, mid-run after a commit, ends the program either way a user may meet: at
+// once, after the audit's end and one line that says what stayed, or, when the run heard the
+// first one in time, at the end of the line in work. Either way what it says stayed is what the
+// table holds, and the audit has a row for every stored line.
+TEST_P(Stop, TwoStopsAtOnceSayWhatStayed) {
+  // Enough that no run ends before its first commit is seen.
+  constexpr int kLines = 60000;
+  const QString path = files.write("muitas.txt", NumberedCandidates(1, kLines));
+  const QString audit = files.write("auditoria.csv", "");
+  const auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
+  for (int waited = 0; command.rowCount() == 0; waited += 20) {
+    ASSERT_LT(waited, 60'000) << "no commit in a minute";
+    ASSERT_EQ(process->state(), QProcess::Running);
+    QThread::msleep(20);
+  }
+  // Held still, so that both reach it together: two of one kind would be taken as one.
+  const auto pid = static_cast<pid_t>(process->processId());
+  const int other = stopSignal() == SIGINT ? SIGTERM : SIGINT;
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  ASSERT_EQ(::kill(pid, stopSignal()), 0);
+  ASSERT_EQ(::kill(pid, other), 0);
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  const CommandResult result = FinishCommand(*process);
+
+  EXPECT_EQ(result.status, 130) << result.err.toStdString();
+  const QString kept =
+      "ficaram gravadas as (\\d+) primeiras linhas lidas \\((\\d+) Importados e 0 Alterados\\)";
+  const QRegularExpressionMatch atOnce =
+      QRegularExpression(
+          "\\ntavrel-import: encerrado a pedido, sem esperar o fim da linha: " + kept +
+          "(, ou as (\\d+) primeiras linhas lidas \\(\\d+ Importados e 0 Alterados\\) "
+          "se o commit em andamento terminou)?; o servidor desfaz o resto.\\n$")
+          .match(result.err);
+  const QRegularExpressionMatch inTime =
+      QRegularExpression("Importação interrompida e desfeita até o último commit: " + kept)
+          .match(result.err);
+  ASSERT_TRUE(atOnce.hasMatch() || inTime.hasMatch()) << result.err.toStdString();
+  const QRegularExpressionMatch& told = atOnce.hasMatch() ? atOnce : inTime;
+  const int committed = told.captured(1).toInt();
+  EXPECT_EQ(told.captured(2).toInt(), committed);
+  const bool duringACommit = atOnce.hasMatch() && !atOnce.captured(3).isEmpty();
+  const int stored = command.rowCount();
+  if (duringACommit)
+    EXPECT_TRUE(stored == committed || stored == atOnce.captured(4).toInt()) << stored;
+  else
+    EXPECT_EQ(stored, committed);
+
+  const QList<QStringList> rows = AuditRows(audit);
+  ASSERT_GE(rows.size(), stored);
+  for (int i = 0; i < stored; ++i) ASSERT_EQ(rows[i][3], "inserida") << i + 1;
+  if (!duringACommit)
+    for (qsizetype i = stored; i < rows.size(); ++i) ASSERT_EQ(rows[i][3], "desfeita") << i + 1;
+  const QString situation = AuditFooter(audit, "Situação");
+  EXPECT_TRUE(atOnce.hasMatch() ? situation.startsWith("encerrado a pedido, sem esperar o fim")
+                                : situation == "interrompido")
+      << situation.toStdString();
+  EXPECT_EQ(AuditFooter(audit, "Linhas gravadas até o último commit"), QString::number(committed));
+}
+
 TEST_P(Stop, EndsTheWaitForATurn) {
   OtherWriter other(command.install.database);
   other.insert(500);

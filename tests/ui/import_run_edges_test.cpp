@@ -1,5 +1,6 @@
 // Edges of the import run against a database on the private server: a stored row without a
-// date, a write cache that cannot be opened, and later runs after the year field changed.
+// date, a write cache that cannot be opened, later runs after the year field changed, and a
+// block sender that cannot start.
 #include <QLabel>
 #include <QLineEdit>
 
@@ -9,8 +10,15 @@
 #include "DelimitedLines.h"
 #include "ImportSession.h"
 #include "QtPrinters.h"
+#include "app/ContributorImport.h"
+#include "app/ImportJournal.h"
+#include "app/ImportProgress.h"
 #include "data/UDM.h"
 #include "ui/UTavrel.h"
+
+#ifdef __GLIBC__
+#include <pthread.h>
+#endif
 
 using namespace tavrel::test;
 
@@ -113,3 +121,74 @@ TEST_F(ImportRunEdges, LaterRunsKeepTheCachesYearWhateverTheYearFieldSays) {
 }
 
 }  // namespace
+
+#ifdef __GLIBC__
+// Once the first line is read (the read-ahead's thread runs already), no new thread can be
+// made: each would ask for a stack no machine has. As it was when the run ends.
+class NoNewThreadsAfterTheFirstLine : public ImportProgress {
+ public:
+  NoNewThreadsAfterTheFirstLine() { pthread_getattr_default_np(&before_); }
+  ~NoNewThreadsAfterTheFirstLine() override {
+    pthread_setattr_default_np(&before_);
+    pthread_attr_destroy(&before_);
+  }
+  void started() override {}
+  void counted(qint64) override {}
+  void lineRead(const QByteArray&) override {
+    if (blocked_) return;
+    blocked_ = true;
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 46);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  void merged(int, int) override {}
+  void lineDone(qint64, qint64) override {}
+  void finished() override {}
+  void failed() override {}
+
+ private:
+  pthread_attr_t before_;
+  bool blocked_ = false;
+};
+
+class Records : public ImportJournal {
+ public:
+  void record(const LineRecord& line) override { lines.push_back(line); }
+  void committing() override {}
+  void committed() override {}
+  void ended(const ImportResult&) override {}
+  void abandoned() override {}
+  std::vector<LineRecord> lines;
+};
+
+// The thread that sends blocks is made with the first block: when it cannot be, that block's
+// first line fails the run, which ends rolled back instead of waiting for a block never sent.
+TEST_F(ImportRunEdges, ABlockSenderThatCannotStartFailsTheRunOnTheBlocksFirstLine) {
+  QStringList lines;
+  for (int n = 1; n <= 600; ++n)
+    lines << PartyCsvLine(QString::number(10000000 + n), "Partido " + QString::number(n),
+                          "01/02/2019");
+  const QString path = file("semthread.csv", CsvFile(lines));
+  Records journal;
+  ImportResult result;
+  {
+    NoNewThreadsAfterTheFirstLine progress;
+    result = ImportContributors(module(),
+                                {.path = path,
+                                 .year = "2019",
+                                 .layout = ImportLayout::Delimited,
+                                 .bulk = true,
+                                 .reportEveryRetry = false},
+                                progress, journal);
+  }
+  EXPECT_EQ(result.outcome, ImportOutcome::Failed);
+  EXPECT_TRUE(result.error.startsWith("Não foi possível iniciar a gravação em bloco"))
+      << result.error.toStdString();
+  ASSERT_FALSE(journal.lines.empty());
+  EXPECT_EQ(journal.lines.back().number, 1);
+  EXPECT_EQ(journal.lines.back().fate, LineFate::Failed);
+  EXPECT_EQ(rows("COD_CAM"), QStringList());
+}
+#endif

@@ -284,7 +284,10 @@ TEST_F(Import, ErrorRollsBackToTheLastThousandAndReloadsTheCache) {
   EXPECT_FALSE(module().Conexao.inTransaction());
   // Read before the failing line: 2299 accepted lines and 459 passed over.
   EXPECT_EQ(window().pb->value(), 2299 + 459);
-  EXPECT_EQ(window().labImpFIM->text(), "anterior");
+  // What stayed, in place of an earlier run's end: 2000 accepted lines and the 399 passed over
+  // among them.
+  EXPECT_EQ(window().labImpFIM->text(), "Interrompida: gravadas as 2399 primeiras linhas lidas");
+  EXPECT_EQ(window().labImportou->text(), "(2000 Importados e 0 Alterados)");
   EXPECT_EQ(window().LabCount->text(), "2000 Registros.");
 
   // The cache holds what the table holds for its year, and no row left half filled.
@@ -483,7 +486,7 @@ TEST_F(Import, LineRefusedByACheckConstraintIsReportedAndTheRestOfTheFileIsStore
   run(file("doze.txt", tavrel::test::NumberedCandidates(1, kLines)));
 
   const bool inBlocks = WindowImportsInBlocks();
-  ASSERT_EQ(dialogs.boxes.size(), std::size_t{inBlocks ? 2 : kLines - kRefused + 2})
+  ASSERT_EQ(dialogs.boxes.size(), static_cast<std::size_t>(inBlocks ? 2 : kLines - kRefused + 2))
       << ::testing::PrintToString(dialogs.boxes);
   const RecordingDialogs::Box refusal = dialogs.boxes.front();
   EXPECT_EQ(refusal.kind, dialogs::BoxKind::Error);

@@ -101,22 +101,23 @@ TEST_F(ServerLoss, RunKeepsItsCommitsAndTheWindowWorksOnOnceTheServerIsBack) {
   count.when("1500 de 3500", [&] { server.kill(); });
   window.btnImportar->click();
 
-  // The run's error box, then the two failures to reach the server afterwards: reading the cache
-  // again after the rollback, and the search.
-  ASSERT_EQ(boxes.size(), 3u);
+  // The run's error box, then the search's failure to reach the server. Reading the cache again
+  // after the rollback met the same loss, which is not told twice.
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].kind, dialogs::BoxKind::Error);
   EXPECT_TRUE(boxes[0].text.startsWith(kFailed)) << boxes[0].text.toStdString();
   EXPECT_TRUE(boxes[0].text.contains("connection")) << boxes[0].text.toStdString();
-  for (const RecordingDialogs::Box& box : {boxes[1], boxes[2]}) {
-    EXPECT_EQ(box.kind, dialogs::BoxKind::Error);
-    EXPECT_EQ(box.caption, "robust_import_tests");
-    EXPECT_TRUE(box.text.startsWith("Unable to complete network request"))
-        << box.text.toStdString();
-  }
+  EXPECT_EQ(boxes[1].kind, dialogs::BoxKind::Error);
+  EXPECT_EQ(boxes[1].caption, "robust_import_tests");
+  EXPECT_TRUE(boxes[1].text.startsWith("Unable to complete network request"))
+      << boxes[1].text.toStdString();
   EXPECT_FALSE(module.Conexao.inTransaction());
   // Not trusted, since it could not be read again: the next run reads it afresh.
   EXPECT_FALSE(module.cdsCAM.active());
   EXPECT_EQ(window.pb->value(), 1500);
+  // What stayed, not what was undone; and no end time of an earlier run.
+  EXPECT_EQ(window.labImportou->text(), "(1000 Importados e 0 Alterados)");
+  EXPECT_EQ(window.labImpFIM->text(), "Interrompida: gravadas as 1000 primeiras linhas lidas");
 
   install.writeVoqIni(server.start());
   EXPECT_EQ(Committed(server, install.database), (QStringList{"1000", "1000", "1", "1000"}));
@@ -446,15 +447,13 @@ TEST_P(WriteLoss, EndsTheRunWithItsCommitsKeptAndTheSameFileImportsAgainWhole) {
     EXPECT_EQ(module.cdsCAM.recordCount(), 1000);
     EXPECT_EQ(window.LabCount->text(), "1000 Registros.");
   } else {
-    // Neither the cache nor the search could reach the server: each says so. A server still
-    // dying as the attach comes can take the connection and drop it at once.
-    ASSERT_EQ(boxes.size(), first + 3);
-    for (const RecordingDialogs::Box& box : {boxes[first + 1], boxes[first + 2]}) {
-      EXPECT_EQ(box.kind, dialogs::BoxKind::Error);
-      EXPECT_TRUE(box.text.startsWith("Unable to complete network request") ||
-                  box.text.startsWith("connection rejected by remote interface"))
-          << box.text.toStdString();
-    }
+    // Neither the cache nor the search could reach the server; the search says so. A server
+    // still dying as the attach comes can take the connection and drop it at once.
+    ASSERT_EQ(boxes.size(), first + 2);
+    EXPECT_EQ(boxes[first + 1].kind, dialogs::BoxKind::Error);
+    EXPECT_TRUE(boxes[first + 1].text.startsWith("Unable to complete network request") ||
+                boxes[first + 1].text.startsWith("connection rejected by remote interface"))
+        << boxes[first + 1].text.toStdString();
     EXPECT_FALSE(module.cdsCAM.active()) << "read afresh by the next run";
     install.writeVoqIni(server.start());
   }

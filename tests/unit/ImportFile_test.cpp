@@ -8,6 +8,7 @@
 
 #include "LineValuesPrinter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +84,24 @@ std::vector<Taken> ReadAheadOf(const QString& path) {
     lines.push_back({line->bytes, line->values, line->error ? TextOf(line->error) : QString()});
   return lines;
 }
+
+// Gives its bytes, then fails as a disk or a network share that went away does.
+class FailingDevice : public QBuffer {
+ public:
+  explicit FailingDevice(const QByteArray& content) {
+    setData(content);
+    open(QIODevice::ReadOnly);
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 size) override {
+    if (atEnd()) {
+      setErrorString("Erro de E/S");
+      return -1;
+    }
+    return QBuffer::readData(data, size);
+  }
+};
 
 }  // namespace
 
@@ -184,4 +203,28 @@ TEST_F(ImportFile, ReadAheadStopsWhenTheRunStopsTaking) {
   ASSERT_TRUE(first.has_value());
   ASSERT_TRUE(first->values.has_value());
   EXPECT_EQ(first->values->Tipo, "PARTIDO");
+}
+
+// The lines read before the file failed come out before the failure, whatever batch they were
+// read in, so that it is told on its own line.
+TEST_F(ImportFile, ReadAheadGivesTheLinesBeforeAReadFailureThenTheFailure) {
+  for (const int lines : {1, 10, 300}) {
+    QByteArray content;
+    for (int n = 1; n <= lines; ++n)
+      content += "PARTIDO;" + QByteArray::number(n) + ";P;x;2062;9492800;01/02/2020\n";
+    ReadAhead file(LineReader(ChunkedFile(std::make_unique<FailingDevice>(content), "rede.csv")),
+                   ImportLayout::Delimited, kYear);
+    for (int n = 1; n <= lines; ++n) {
+      const std::optional<ReadLine> line = file.next();
+      ASSERT_TRUE(line.has_value()) << lines << " lines, line " << n;
+      ASSERT_TRUE(line->values.has_value());
+      EXPECT_EQ(line->values->CNPJ, QString::number(n));
+    }
+    try {
+      file.next();
+      ADD_FAILURE() << lines << " lines: no failure after them";
+    } catch (const AppError& e) {
+      EXPECT_EQ(QString::fromUtf8(e.what()), "Cannot read file \"rede.csv\". Erro de E/S");
+    }
+  }
 }
