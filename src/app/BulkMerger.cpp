@@ -248,10 +248,10 @@ BulkMerger::Decision BulkMerger::decide(const Queued& queued) const {
   write.tipo = line.text.Tipo;
   write.cnpj = line.text.CNPJ;
   write.nome = line.text.Nome;
-  write.ano = StrToInt(line.Ano);
+  write.ano = YearOf(line.Ano, queued.number);
   write.natjur = line.text.NatJur;
   write.cnae = line.text.Cnae;
-  write.date = StrToDateTimeChecked(line.DataCNPJ);
+  write.date = DateOf(line.DataCNPJ, queued.number);
   record.code = write.code;
   record.fate = write.insert ? LineFate::Inserted : LineFate::Rewritten;
   decision.after = Stored{write.code, write.date, true};

@@ -14,6 +14,7 @@
 #include "data/UDM.h"
 #include "import/FileShape.h"
 #include "import/LineCount.h"
+#include "import/ListIndexError.h"
 #include "import/ReadAhead.h"
 
 namespace {
@@ -150,6 +151,14 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
       try {
         if (Linha->error) std::rethrow_exception(Linha->error);
         line = std::move(Linha->values);
+      } catch (const ListIndexError& e) {
+        const AppError told(e.message() +
+                            QString(" (linha %1: %2 campos separados por ';', falta o campo %3)")
+                                .arg(linesGiven + 1)
+                                .arg(Linha->bytes.count(';') + 1)
+                                .arg(e.index() + 1));
+        failedOnNextLine(told);
+        throw told;
       } catch (const std::exception& e) {
         failedOnNextLine(e);
         throw;

@@ -1,5 +1,7 @@
 #include "app/FittedLine.h"
 
+#include "common/AppError.h"
+#include "common/Conversions.h"
 #include "common/Win1252.h"
 #include "data/ContributorFields.h"
 #include "dataset/ClientDataSet.h"
@@ -8,6 +10,16 @@ namespace {
 
 QString Characters(qsizetype count) {
   return QString::number(count) + (count == 1 ? " caractere" : " caracteres");
+}
+
+template <typename Convert>
+auto Converted(Convert convert, qint64 number, const QString& column, const QString& expected) {
+  try {
+    return convert();
+  } catch (const AppError& e) {
+    throw AppError(e.message() +
+                   QString(" (linha %1, coluna %2: %3)").arg(number).arg(column, expected));
+  }
 }
 
 }  // namespace
@@ -52,4 +64,13 @@ void TellStoredTexts(const FittedLine& line, LineRecord& record) {
   record.CNPJ = win1252::decode(line.CNPJ);
   record.Nome = win1252::decode(line.Nome);
   record.changes = line.changes;
+}
+
+qint32 YearOf(const QString& Ano, qint64 number) {
+  return Converted([&] { return StrToInt(Ano); }, number, "Ano", "esperado um número inteiro");
+}
+
+QDateTime DateOf(const QString& DataCNPJ, qint64 number) {
+  return Converted([&] { return StrToDateTimeChecked(DataCNPJ); }, number, "Data do CNPJ",
+                   "esperada uma data, como 26/09/2018 ou 26/09/2018 14:30");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
 #include <vector>
 
@@ -24,3 +25,8 @@ QByteArray FitText(const QString& name, const FieldDef& field, const QString& te
 
 // A record of the line tells its texts as stored.
 void TellStoredTexts(const FittedLine& line, LineRecord& record);
+
+// The year and the date of line `number` as their columns take them. A value they cannot take
+// throws AppError: the conversion's own words, then the line, the column and what it expects.
+qint32 YearOf(const QString& Ano, qint64 number);
+QDateTime DateOf(const QString& DataCNPJ, qint64 number);

@@ -74,24 +74,24 @@ LineByLineMerger::Applied LineByLineMerger::postAndApply() {
   return applied;
 }
 
-void LineByLineMerger::startInsert(const LineValues& line) {
+void LineByLineMerger::startInsert(const LineValues& line, qint64 number) {
   using namespace contributor;
   ClientDataSet& cds = module_.cdsCAM;
   cds.beginInsert();
-  setLineValues(line);
+  setLineValues(line, number);
   cds.setNull(COD_TOM_CAM);
 }
 
-void LineByLineMerger::setLineValues(const LineValues& line) {
+void LineByLineMerger::setLineValues(const LineValues& line, qint64 number) {
   using namespace contributor;
   ClientDataSet& cds = module_.cdsCAM;
   cds.setText(TIPO_CAM, line.Tipo);
   cds.setText(CNPJ_CAM, line.CNPJ);
   cds.setText(NOME_CAM, line.Nome);
-  cds.setText(ANO_CAM, line.Ano);
+  cds.setValue(ANO_CAM, YearOf(line.Ano, number));
   cds.setText(NATJUR_CAM, line.NatJur);
   cds.setText(CNAE_CAM, line.Cnae);
-  cds.setText(DATACNPJ_CAM, line.DataCNPJ);
+  cds.setValue(DATACNPJ_CAM, DateOf(line.DataCNPJ, number));
 }
 
 std::optional<Tdm::StoredLine> LineByLineMerger::insertUnlessStored(const LineValues& line,
@@ -100,7 +100,7 @@ std::optional<Tdm::StoredLine> LineByLineMerger::insertUnlessStored(const LineVa
   using namespace contributor;
   ClientDataSet& cds = module_.cdsCAM;
   try {
-    startInsert(line);
+    startInsert(line, record.number);
   } catch (const std::exception&) {
     // A value the row cannot take fails only where it would be stored, which the lookup tells.
     cds.cancel();
@@ -162,7 +162,7 @@ void LineByLineMerger::mergeLine(const LineValues& line, const QByteArray& CNPJ,
       } else {
         record.code = module_.NextCode();
       }
-      startInsert(line);
+      startInsert(line, record.number);
       cds.setInteger(COD_CAM, record.code);
       const Applied applied = postAndApply();
       if (!applied.codeTaken) return settle(applied, LineFate::Inserted);
@@ -182,7 +182,7 @@ void LineByLineMerger::mergeLine(const LineValues& line, const QByteArray& CNPJ,
   }
   record.replaced = found.dataCNPJ;
   cds.beginEdit();
-  setLineValues(line);
+  setLineValues(line, record.number);
   module_.StampNextApplyWith(found.serverClock);
   settle(postAndApply(), LineFate::Rewritten);
 }

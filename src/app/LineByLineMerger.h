@@ -34,9 +34,9 @@ class LineByLineMerger : public LineMerger {
   // codeTaken then when only because its code was taken.
   std::optional<Tdm::StoredLine> insertUnlessStored(const LineValues& line, LineRecord& record,
                                                     bool& codeTaken);
-  // A started row of the write path with the line's values, its code still unset.
-  void startInsert(const LineValues& line);
-  void setLineValues(const LineValues& line);
+  // A started row of the write path with the values of line `number`, its code still unset.
+  void startInsert(const LineValues& line, qint64 number);
+  void setLineValues(const LineValues& line, qint64 number);
   Applied postAndApply();
 
   Tdm& module_;

@@ -177,12 +177,15 @@ QByteArray TxtWithABadDate() {
 
 class EndedAtALine : public BothWays, public ::testing::WithParamInterface<Ending> {};
 
-INSTANTIATE_TEST_SUITE_P(Endings, EndedAtALine,
-                         ::testing::Values(Ending{"ShortCsvLine", "curta.csv", CsvWithAShortLine(),
-                                                  "List index out of bounds (2)"},
-                                           Ending{"BadDate", "data.txt", TxtWithABadDate(),
-                                                  "is not a valid date"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndedAtALine,
+    ::testing::Values(Ending{"ShortCsvLine", "curta.csv", CsvWithAShortLine(),
+                             "List index out of bounds (2) (linha 2500: 2 campos "
+                             "separados por ';', falta o campo 3)"},
+                      Ending{"BadDate", "data.txt", TxtWithABadDate(),
+                             "is not a valid date and time (linha 2500, "
+                             "coluna Data do CNPJ"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Both ways record every line read once, alike but for the blocks the lines reached the table
 // in: the line at fault last, named by the error, and the lines after it never read.

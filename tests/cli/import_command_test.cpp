@@ -198,7 +198,8 @@ TEST_P(EachWay, AFailedRunKeepsItsCommitsSaysHowManyAndMarksTheRestUndone) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(
       result.err.contains("linha 1500: Erro ao importar os CNPJ dos Candidatos/Partidos "
-                          "Importado!\nErro: '// :' is not a valid date and time"))
+                          "Importado!\nErro: '// :' is not a valid date and time (linha 1500, "
+                          "coluna Data do CNPJ: esperada uma data"))
       << result.err.toStdString();
   EXPECT_TRUE(
       result.err.contains("A importação falhou e foi desfeita até o último commit: "
@@ -215,9 +216,12 @@ TEST_P(EachWay, AFailedRunKeepsItsCommitsSaysHowManyAndMarksTheRestUndone) {
   EXPECT_EQ(rows[1000][6], "inserida");
   EXPECT_EQ(rows[1499][0], "1500");
   EXPECT_EQ(rows[1499][3], "desfeita");
-  EXPECT_EQ(rows[1499][6], "erro que parou a importação: '// :' is not a valid date and time");
+  EXPECT_TRUE(rows[1499][6].startsWith(
+      "erro que parou a importação: '// :' is not a valid date and time (linha 1500, coluna "))
+      << rows[1499][6].toStdString();
   EXPECT_EQ(AuditFooter(audit, "Linhas desfeitas"), "500");
-  EXPECT_EQ(AuditFooter(audit, "Situação"), "falhou: '// :' is not a valid date and time");
+  EXPECT_TRUE(AuditFooter(audit, "Situação")
+                  .startsWith("falhou: '// :' is not a valid date and time (linha 1500, "));
 }
 
 // Another writer stores a row under the code the run has just read for line 2, before the

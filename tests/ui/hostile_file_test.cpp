@@ -172,7 +172,7 @@ const HostileCase kCases[] = {
               "\n";
      },
      {},
-     "is not a valid integer value",
+     "is not a valid integer value (linha 2, coluna Ano: esperado um número inteiro)",
      {},
      "1 de 2"},
     {"TenMegabyteFixedColumnLines",

@@ -242,7 +242,11 @@ TEST_F(Import, AnUnreadableDateStopsTheRunOnlyForARowItWouldRewrite) {
   run(csv("datas.csv", lines));
 
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, kFailed + "'99/99/9999' is not a valid date and time");
+  // The conversion's words, then the line, the column and what it expects.
+  EXPECT_EQ(dialogs.boxes[0].text, kFailed +
+                                       "'99/99/9999' is not a valid date and time (linha 3, coluna "
+                                       "Data do CNPJ: esperada uma data, como 26/09/2018 ou "
+                                       "26/09/2018 14:30)");
   EXPECT_EQ(window().LabCNPJ->text().trimmed(), lines[2]);
   EXPECT_EQ(window().pb->value(), 2);
   EXPECT_EQ(rows("COD_CAM, CNPJ_CAM, NOME_CAM"), (QStringList{"1", "55555555000155", "DE OUTRO ANO",
