@@ -12,6 +12,7 @@
 
 #include "CampaignLines.h"
 #include "CommandLineRun.h"
+#include "DelimitedLines.h"
 #include "NumberedCandidates.h"
 #include "OtherWriter.h"
 #include "QtPrinters.h"
@@ -186,6 +187,54 @@ TEST_P(EachWay, ImportsAndItsAuditFileTellsWhatTheTableHolds) {
   EXPECT_EQ(rows[6].mid(0, 5), (QStringList{"7", NumberedCnpj(2), NumberedName(2),
                                             "mantida: a data gravada não é mais antiga", "2"}));
   EXPECT_EQ(command.rows("DISTINCT LOGIN_INC_CAM"), QStringList{"ana"});
+}
+
+// Texts the table keeps otherwise than the file has them: the audit shows them as kept and says
+// how they changed, and the table holds what the audit says.
+TEST_P(EachWay, TheAuditShowsTheTextsAsStoredAndWhatStoringChanged) {
+  struct Case {
+    QString name;
+    QByteArray bytes;
+    QStringList changes;  // of each line
+  };
+  const auto candidate = [](int n, const QString& name) {
+    return FixedColumnLine("02", NumberedCnpj(n), CandidateNameField("2019", name), "4090",
+                           "8411600", "260920181430") +
+           "\n";
+  };
+  const std::vector<Case> cases = {
+      {"textos.txt",
+       candidate(1, QString::fromUtf8("ŁÓDŹ 中")) +
+           candidate(2, QString("ANA") + QChar(0) + "MARIA"),
+       {"Nome: 3 caracteres sem equivalente no Windows-1252 gravados como ?",
+        "Nome: cortado no caractere nulo, após 3 caracteres"}},
+      {"textos.csv",
+       CsvFile({PartyCsvLine("sem numero", "SEM CNPJ", "26/09/2018 14:30"),
+                PartyCsvLine(NumberedCnpj(3), QString(300, u'N'), "26/09/2018 14:30")}),
+       {"CNPJ vazio", "Nome: cortado em 250 caracteres (tinha 300)"}}};
+  const QString login = QString(40, u'l');
+  for (const Case& c : cases) {
+    const QString audit = files.write("auditoria-" + c.name, "");
+    const CommandResult result =
+        import({"--login=" + login, "--year=2019", "--log=" + audit, files.write(c.name, c.bytes)});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QList<QStringList> rows = AuditRows(audit);
+    ASSERT_EQ(rows.size(), 2) << c.name.toStdString();
+    QStringList changes, kept, codes;
+    for (const QStringList& row : rows) {
+      EXPECT_EQ(row[3], "inserida");
+      changes << row.value(7);
+      kept << row[4] << row[1] << row[2];
+      codes << row[4];
+    }
+    EXPECT_EQ(changes, c.changes) << c.name.toStdString();
+    EXPECT_EQ(AuditFooter(audit, "Linhas com textos ajustados ao gravar"), "2");
+    EXPECT_EQ(command.rows("COD_CAM, CNPJ_CAM, NOME_CAM", "COD_CAM IN (" + codes.join(", ") + ")"),
+              kept)
+        << c.name.toStdString();
+    EXPECT_EQ(AuditFooter(audit, "Login"), QString(30, u'l'));
+  }
+  EXPECT_EQ(command.rows("DISTINCT LOGIN_INC_CAM"), QStringList{QString(30, u'l')});
 }
 
 TEST_P(EachWay, AFailedRunKeepsItsCommitsSaysHowManyAndMarksTheRestUndone) {
