@@ -501,6 +501,20 @@ class Stop : public CommandLine, public ::testing::WithParamInterface<std::tuple
     if (std::get<1>(GetParam())) arguments.prepend("--bulk");
     return command.start(arguments);
   }
+  // The import of that many candidates into audit, once its first commit is in the table; null
+  // when none came.
+  std::unique_ptr<QProcess> startedPastACommit(int lines, const QString& audit) {
+    const QString path = files.write("muitas.txt", NumberedCandidates(1, lines));
+    auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
+    for (int waited = 0; command.rowCount() == 0; waited += 20) {
+      if (waited >= 60'000 || process->state() != QProcess::Running) {
+        ADD_FAILURE() << "no commit in a minute";
+        return nullptr;
+      }
+      QThread::msleep(20);
+    }
+    return process;
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, Stop,
@@ -549,20 +563,13 @@ TEST_P(Stop, RollsBackToTheLastCommitAndSaysWhatStayed) {
   EXPECT_EQ(AuditFooter(audit, "Situação"), "interrompido");
 }
 
-// Another program holds the table: the run waits for its turn, and a stop ends the wait.
 // A stop followed at once by the end of the program (a second Ctrl+C, a kill), after a commit:
 // every stored line has its row in the audit file, under its code; rows beyond the stored ones
 // are those of the commit in progress, at most a commit's worth.
 TEST_P(Stop, EndedOutrightAfterACommitLeavesNoStoredLineWithoutItsRow) {
-  constexpr int kLines = 10000;
-  const QString path = files.write("muitas.txt", NumberedCandidates(1, kLines));
   const QString audit = files.write("auditoria.csv", "");
-  const auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
-  for (int waited = 0; command.rowCount() == 0; waited += 20) {
-    ASSERT_LT(waited, 60'000) << "no commit in a minute";
-    ASSERT_EQ(process->state(), QProcess::Running);
-    QThread::msleep(20);
-  }
+  const auto process = startedPastACommit(10000, audit);
+  ASSERT_NE(process, nullptr);
   ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), stopSignal()), 0);
   ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), SIGKILL), 0);
   ASSERT_TRUE(process->waitForFinished(60'000));
@@ -583,16 +590,10 @@ TEST_P(Stop, EndedOutrightAfterACommitLeavesNoStoredLineWithoutItsRow) {
 // first one in time, at the end of the line in work. Either way what it says stayed is what the
 // table holds, and the audit has a row for every stored line.
 TEST_P(Stop, TwoStopsAtOnceSayWhatStayed) {
-  // Enough that no run ends before its first commit is seen.
-  constexpr int kLines = 60000;
-  const QString path = files.write("muitas.txt", NumberedCandidates(1, kLines));
   const QString audit = files.write("auditoria.csv", "");
-  const auto process = start({"--login=ana", "--year=2019", "--log=" + audit, path});
-  for (int waited = 0; command.rowCount() == 0; waited += 20) {
-    ASSERT_LT(waited, 60'000) << "no commit in a minute";
-    ASSERT_EQ(process->state(), QProcess::Running);
-    QThread::msleep(20);
-  }
+  // Enough that no run ends before its first commit is seen.
+  const auto process = startedPastACommit(60000, audit);
+  ASSERT_NE(process, nullptr);
   // Held still, so that both reach it together: two of one kind would be taken as one.
   const auto pid = static_cast<pid_t>(process->processId());
   const int other = stopSignal() == SIGINT ? SIGTERM : SIGINT;
@@ -637,6 +638,7 @@ TEST_P(Stop, TwoStopsAtOnceSayWhatStayed) {
   EXPECT_EQ(AuditFooter(audit, "Linhas gravadas até o último commit"), QString::number(committed));
 }
 
+// Another program holds the table: the run waits for its turn, and a stop ends the wait.
 TEST_P(Stop, EndsTheWaitForATurn) {
   OtherWriter other(command.install.database);
   other.insert(500);
