@@ -145,7 +145,8 @@ ImportResult ImportContributors(Tdm& module, const ImportRequest& request, Impor
         throw;
       }
       if (!Linha) break;
-      unfinished.emplace_back(linesGiven + 1, Linha->bytes);
+      // Held until done, a block later in bulk: long lines are not held whole.
+      unfinished.emplace_back(linesGiven + 1, Linha->bytes.left(kShownLineBytes));
       if (unfinished.size() == 1) showLine(unfinished.front());
       std::optional<LineValues> line;
       try {

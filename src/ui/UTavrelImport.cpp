@@ -75,8 +75,9 @@ class RunPanel : public ImportProgress {
     pacer_.emplace(window_.Panel4);
   }
   void lineRead(const QByteArray& line) override {
-    // No more than the label can show: laying out a huge line would freeze the window.
-    window_.LabCNPJ->setText(win1252::decode(line.left(1000)));
+    // The run gives no more than the label can show: laying out a huge line would freeze the
+    // window.
+    window_.LabCNPJ->setText(win1252::decode(line));
   }
   void merged(int imported, int rewritten) override {
     window_.labImportou->setText(u'(' + QString::number(imported) + " Importados e " +
