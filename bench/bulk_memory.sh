@@ -3,7 +3,9 @@
 # lines is bounded by the 1000-line commit interval, so the peak should stay flat as the file
 # grows. Each size (scripts/make_samples.py --lines: 90% new CNPJs, 10% rewrites) is imported
 # once into a fresh database of a private server; prints the lines, the seconds and the peak
-# resident memory of the run. Prints figures only: nothing here passes or fails.
+# resident memory of the run. Then the same for 3000 delimited lines whose names are 100 KB
+# long, each way: the lines a bulk run holds undecided should cost what their rows keep, not
+# their length. Prints figures only: nothing here passes or fails.
 #
 #   bench/bulk_memory.sh [LINES...]     default 100000 1000000
 #
@@ -35,9 +37,11 @@ echo "tavrel-import --bulk, Firebird $(<"$work/fb/version") on loopback, a fresh
 echo
 echo "| lines | seconds | peak memory (MiB) |"
 echo "|---:|---:|---:|"
-for lines in "${sizes[@]}"; do
-  python3 "$ROOT/scripts/make_samples.py" --lines "$lines" "$work/files" "$year" >/dev/null
-  file=$work/files/campanha_${lines}_$year.txt
+# Imports file into a fresh database with the options given; prints the seconds and the peak
+# memory in MiB.
+measure() { # FILE OPTION...
+  local file=$1 dir start peak_kb
+  shift
   dir=$(new_database station)
   start=$(date +%s.%N)
   # The largest resident set of the run, from the kernel's account of the finished child.
@@ -47,9 +51,32 @@ status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL).returncode
 if status:
     sys.exit("tavrel-import ended with status %d" % status)
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
-' "$dir/station/tavrel-import" --bulk --login bench --year "$year" --quiet --log none "$file")
-  seconds=$(seconds_since "$start")
-  awk -v l="$lines" -v s="$seconds" -v k="$peak_kb" \
-    'BEGIN { printf "| %d | %.1f | %.1f |\n", l, s, k / 1024 }'
-  rm -rf "$dir" "$file"
+' "$dir/station/tavrel-import" "$@" --login bench --year "$year" --quiet --log none "$file")
+  awk -v s="$(seconds_since "$start")" -v k="$peak_kb" 'BEGIN { printf "%.1f | %.1f", s, k / 1024 }'
+  rm -rf "$dir"
+}
+
+for lines in "${sizes[@]}"; do
+  python3 "$ROOT/scripts/make_samples.py" --lines "$lines" "$work/files" "$year" >/dev/null
+  file=$work/files/campanha_${lines}_$year.txt
+  echo "| $lines | $(measure "$file" --bulk) |"
+  rm -f "$file"
 done
+
+echo
+echo "3000 delimited lines with names of 100 KB (300 MB), each way."
+echo
+echo "| way | seconds | peak memory (MiB) |"
+echo "|---|---:|---:|"
+mkdir -p "$work/files"
+long=$work/files/longos.csv
+python3 - "$long" <<'PYTHON'
+import sys
+line = "PARTIDO;%014d;" + "N" * 100000 + ";QQ;3220;9492800;26/09/2018 14:30\r\n"
+with open(sys.argv[1], "w", encoding="cp1252", newline="") as out:
+    for n in range(1, 3001):
+        out.write(line % n)
+PYTHON
+echo "| line by line | $(measure "$long") |"
+echo "| bulk | $(measure "$long" --bulk) |"
+rm -f "$long"
