@@ -277,45 +277,38 @@ TEST_F(Audit, TellsWhereTheStoredTextsDifferFromTheLinesAndCountsThoseLines) {
 }
 
 // A second stop ends the program in the middle of the run: the audit ends with what it knows,
-// the lines since the last commit undone by the server.
+// the lines since the last commit undone by the server. During a commit, whether the server made
+// it is unknown: its rows stay as written before it, and the end says so.
 TEST_F(Audit, AbandonedItEndsWithTheLinesSinceTheLastCommitUndone) {
-  {
+  const auto abandon = [this](bool duringACommit) {
+    bytes.clear();
     auto audit = open();
     audit->record(Line(1, LineFate::Inserted, 1));
     audit->committing();
     audit->committed();
     audit->record(Line(2, LineFate::Inserted, 2));
     audit->record(Line(3, LineFate::NotContributor));
+    if (duringACommit) audit->committing();
     audit->abandoned();
-  }
-  EXPECT_EQ(rows(), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
-                                 "2;12345678000192;NOME 2;desfeita;2;;inserida;",
-                                 "3;;;desfeita;;;não é linha de contribuinte;"}));
+    return rows();
+  };
+  EXPECT_EQ(abandon(false), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
+                                         "2;12345678000192;NOME 2;desfeita;2;;inserida;",
+                                         "3;;;desfeita;;;não é linha de contribuinte;"}));
   EXPECT_EQ(footer("Situação"), "encerrado a pedido, sem esperar o fim da linha");
   EXPECT_EQ(footer("Término"), "05/03/2024 09:30:00");
   EXPECT_TRUE(lines().contains("Término;05/03/2024 09:30:00")) << "in the head too";
   EXPECT_EQ(footer("Linhas gravadas até o último commit"), "1");
   EXPECT_EQ(footer("Linhas desfeitas"), "2");
-}
 
-// During a commit, whether the server made it is unknown: its rows stay as written before it,
-// and the end says so.
-TEST_F(Audit, AbandonedDuringACommitSaysThatItMayNotHaveBeenMade) {
-  {
-    auto audit = open();
-    audit->record(Line(1, LineFate::Inserted, 1));
-    audit->committing();
-    audit->committed();
-    audit->record(Line(2, LineFate::Inserted, 2));
-    audit->committing();
-    audit->abandoned();
-  }
-  EXPECT_EQ(rows(), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
-                                 "2;12345678000192;NOME 2;inserida;2;;;"}));
+  EXPECT_EQ(abandon(true), (QStringList{"1;12345678000191;NOME 1;inserida;1;;;",
+                                        "2;12345678000192;NOME 2;inserida;2;;;",
+                                        "3;;;não é linha de contribuinte;;;;"}));
   EXPECT_EQ(footer("Situação"),
-            "encerrado a pedido, sem esperar o fim da linha, durante o commit das linhas até a 2, "
+            "encerrado a pedido, sem esperar o fim da linha, durante o commit das linhas até a 3, "
             "que o servidor pode ter feito ou desfeito");
   EXPECT_EQ(footer("Linhas gravadas até o último commit"), "1");
+  EXPECT_EQ(footer("Linhas desfeitas"), "0");
   EXPECT_EQ(failures, QStringList());
 }
 
